@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Ref.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Sequence.h"
+#include "platform/core/Value.h"
+
+namespace platform {
+
+class Collider;
+class Scene;
+class SceneObject;
+class Transform;
+class Time;
+struct Collision;
+
+/// One piece of behaviour attached to a scene object. The loop calls its hooks; it reaches
+/// the engine's services through scene().
+class Component : public Referenceable {
+ public:
+  static const TypeInfo& StaticType();
+  virtual const TypeInfo& Type() const { return StaticType(); }
+
+  Component() = default;
+  ~Component() override;
+
+  SceneObject& object() const { return *object_; }
+  Transform& transform() const;
+  Scene& scene() const;
+  const Time& time() const;
+
+  bool enabled() const { return enabled_; }
+  /// Fires the activation or deactivation hook when the object is active in the hierarchy.
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const;
+  /// Created: the creation hook ran. Started: the first-frame hook ran.
+  bool created() const { return created_; }
+  bool started() const { return started_; }
+
+  template <class T>
+  T* GetComponent() const;
+
+  // Timed sequences (see Sequence.h).
+  /// Starts the sequence method called `name`, with one optional value. Returns its id, 0 if
+  /// it ended at once or the method does not exist (which is logged).
+  uint64_t StartSequence(std::string_view name, const Value& value = {});
+  /// Starts a sequence made by calling a member directly; `name` lets StopSequence find it.
+  uint64_t StartSequence(Sequence sequence, std::string name = {});
+  /// Stops every running instance of `name` on this component.
+  void StopSequence(std::string_view name);
+  void StopSequence(uint64_t id);
+  void StopAllSequences();
+  bool IsSequenceRunning(std::string_view name) const;
+
+  // Scheduled calls by name, in scaled time.
+  void Invoke(std::string_view method, float delay);
+  void InvokeRepeating(std::string_view method, float delay, float rate);
+  void CancelInvoke(std::string_view method = {});
+  bool IsInvoking(std::string_view method) const;
+
+  /// Calls a method of this component by name. Returns false when there is none.
+  bool CallMethod(std::string_view method, const Value& value = {});
+
+ protected:
+  // Hooks, in the order the loop calls them.
+  virtual void OnCreate() {}
+  virtual void OnActivate() {}
+  virtual void OnFirstFrame() {}
+  virtual void OnFrame() {}
+  virtual void OnPhysicsStep() {}
+  virtual void OnLateFrame() {}
+  virtual void OnGui() {}
+  virtual void OnDeactivate() {}
+  virtual void OnDestroyed() {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+  virtual void OnAppQuit() {}
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+  friend class Engine;
+  friend class SequenceScheduler;
+  friend class ComponentHooks;
+
+  SceneObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool destroyed_ = false;
+  bool queuedForStart_ = false;
+  int runningSequences_ = 0;
+  int scheduledCalls_ = 0;
+};
+
+/// Lets the platform's own systems (physics, interface) call hooks of components.
+class ComponentHooks {
+ public:
+  static void TriggerEnter(Component& c, Collider& other) { c.OnTriggerEnter(other); }
+  static void TriggerStay(Component& c, Collider& other) { c.OnTriggerStay(other); }
+  static void TriggerExit(Component& c, Collider& other) { c.OnTriggerExit(other); }
+  static void CollisionEnter(Component& c, const Collision& col) { c.OnCollisionEnter(col); }
+  static void Gui(Component& c) { c.OnGui(); }
+};
+
+}  // namespace platform
