@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SequenceScheduler.h"
 #include "platform/core/Time.h"
@@ -12,6 +13,10 @@
 namespace platform {
 
 class PrefsStore;
+class Analytics;
+class AudioBackend;
+class ScreenshotService;
+class Input;
 
 /// A part of the engine that takes its turn in the frame (input, physics world, drawing).
 /// Every step has an empty default.
@@ -76,7 +81,22 @@ class Engine {
   void SetPrefs(PrefsStore* prefs) { prefs_ = prefs; }
   /// The seed of this run; the game's random draws start from it.
   uint64_t seed() const { return seed_; }
-  void SetSeed(uint64_t seed) { seed_ = seed; }
+  /// Restarts the random source from `seed`.
+  void SetSeed(uint64_t seed) {
+    seed_ = seed;
+    random_.Reseed(seed);
+  }
+  Random& random() { return random_; }
+
+  // Services the program sets up; each may be missing (null) in small tests.
+  Analytics* analytics() const { return analytics_; }
+  void SetAnalytics(Analytics* analytics) { analytics_ = analytics; }
+  AudioBackend* audio() const { return audio_; }
+  void SetAudio(AudioBackend* audio) { audio_ = audio; }
+  ScreenshotService* screenshots() const { return screenshots_; }
+  void SetScreenshots(ScreenshotService* screenshots) { screenshots_ = screenshots; }
+  Input* input() const { return input_; }
+  void SetInput(Input* input) { input_ = input; }
   const std::string& dataDirectory() const { return dataDirectory_; }
   void SetDataDirectory(std::string dir) { dataDirectory_ = std::move(dir); }
 
@@ -97,6 +117,11 @@ class Engine {
   PrefsStore* prefs_ = nullptr;
   std::string dataDirectory_;
   uint64_t seed_ = 1;
+  Random random_{1};
+  Analytics* analytics_ = nullptr;
+  AudioBackend* audio_ = nullptr;
+  ScreenshotService* screenshots_ = nullptr;
+  Input* input_ = nullptr;
 };
 
 }  // namespace platform

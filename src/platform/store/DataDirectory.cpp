@@ -1,0 +1,72 @@
+#include "platform/store/DataDirectory.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr char kGameFolder[] = "sniper-ridge";
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
+}
+
+std::string HomeDirectory() {
+  std::string home = Env("HOME");
+  if (!home.empty()) return home;
+  // Services and some launchers start the game without HOME; the account still has one.
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+      found->pw_dir)
+    return found->pw_dir;
+  return {};
+}
+
+}  // namespace
+
+std::string DataDirectory::Resolve(const std::string& flagValue) {
+  if (!flagValue.empty()) return flagValue;
+  std::string fromEnv = Env("SNIPER_DATA_DIR");
+  if (!fromEnv.empty()) return fromEnv;
+  // A relative XDG_DATA_HOME is invalid by the desktop rules and would follow the working folder.
+  std::string xdg = Env("XDG_DATA_HOME");
+  if (!xdg.empty() && xdg.front() == '/') return xdg + "/" + kGameFolder;
+  std::string home = HomeDirectory();
+  if (home.empty()) return {};
+  return home + "/.local/share/" + kGameFolder;
+}
+
+bool DataDirectory::Ensure(const std::string& dir, std::string* error) {
+  auto fail = [error](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (dir.empty()) return fail("no data directory: neither --data-dir nor HOME is set");
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return fail("cannot create data directory " + dir + ": " + ec.message());
+  if (!std::filesystem::is_directory(dir, ec))
+    return fail("data directory " + dir + " exists but is not a directory");
+  if (access(dir.c_str(), W_OK | X_OK) != 0)
+    return fail("data directory " + dir +
+                " is not writable: " + std::error_code(errno, std::generic_category()).message());
+  return true;
+}
+
+std::string DataDirectory::PrefsPath(const std::string& dir) {
+  if (!dir.empty() && dir.back() == '/') return dir + kPrefsFileName;
+  return dir + "/" + kPrefsFileName;
+}
+
+}  // namespace platform
