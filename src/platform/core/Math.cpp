@@ -2,14 +2,22 @@
 
 namespace platform {
 
+namespace {
+
+// Below this squared sine two unit directions count as parallel.
+constexpr float kParallelSqrSine = 1e-10f;
+
+}  // namespace
+
 float Vec3::Angle(const Vec3& a, const Vec3& b) {
-  float d = std::sqrt(a.SqrLength() * b.SqrLength());
-  if (d < 1e-15f) return 0;
-  return std::acos(std::clamp(Dot(a, b) / d, -1.0f, 1.0f)) * kRadToDeg;
+  // atan2 keeps hundredths of a degree that acos of a dot product near 1 rounds away.
+  const Vec3 na = a.Normalized(), nb = b.Normalized();
+  return std::atan2(Cross(na, nb).Length(), Dot(na, nb)) * kRadToDeg;
 }
 
 Quat Quat::AngleAxis(float deg, const Vec3& axis) {
   Vec3 n = axis.Normalized();
+  if (n.SqrLength() == 0) return Identity();
   float h = deg * kDegToRad * 0.5f;
   float s = std::sin(h);
   return {n.x * s, n.y * s, n.z * s, std::cos(h)};
@@ -38,13 +46,17 @@ Quat Quat::Normalized() const {
 }
 
 Quat Quat::LookRotation(const Vec3& forward, const Vec3& up) {
-  Vec3 f = forward.Normalized();
-  if (f.SqrLength() < 1e-12f) return Identity();
-  Vec3 r = Vec3::Cross(up, f);
-  if (r.SqrLength() < 1e-12f) r = Vec3::Cross(Vec3::Forward(), f);
-  if (r.SqrLength() < 1e-12f) r = Vec3::Right();
-  r = r.Normalized();
-  Vec3 u = Vec3::Cross(f, r);
+  const Vec3 f = forward.Normalized();
+  if (f.SqrLength() < 0.5f) return Identity();
+  Vec3 r = Vec3::Cross(up.Normalized(), f);
+  if (r.SqrLength() < kParallelSqrSine) {
+    // Along up every up is as near as any other: turn the shortest way from the default
+    // forward, so looking straight up or down keeps +X on the right.
+    r = 1 + f.z < 1e-6f ? -Vec3::Right() : Quat{-f.y, f.x, 0, 1 + f.z}.Normalized() * Vec3::Right();
+  }
+  // Square the side against forward again; a cross of nearly parallel vectors is mostly rounding.
+  r = (r - f * Vec3::Dot(f, r)).Normalized();
+  const Vec3 u = Vec3::Cross(f, r);
   // Rotation matrix with columns r, u, f.
   float m00 = r.x, m01 = u.x, m02 = f.x;
   float m10 = r.y, m11 = u.y, m12 = f.y;
@@ -90,31 +102,43 @@ Quat Quat::Slerp(const Quat& a, const Quat& bIn, float t) {
 }
 
 float Quat::Angle(const Quat& a, const Quat& b) {
-  float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-  return 2.0f * std::acos(std::min(d, 1.0f)) * kRadToDeg;
+  // Half-angle of the turn from a to b by atan2: acos of |dot| would read 0.04 degrees between
+  // a rotation and itself, and nothing for turns under a hundredth of a degree.
+  const Quat d = a.Inverse() * b;
+  const float s = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  return 2.0f * std::atan2(s, std::fabs(d.w)) * kRadToDeg;
 }
 
 Vec3 Quat::EulerAngles() const {
-  // Inverse of Y * X * Z.
-  Vec3 f = *this * Vec3::Forward();
-  Vec3 u = *this * Vec3::Up();
-  Vec3 r = *this * Vec3::Right();
-  float pitch = std::asin(std::clamp(-f.y, -1.0f, 1.0f));
-  float yaw, roll;
-  if (std::fabs(f.y) < 0.9999f) {
-    yaw = std::atan2(f.x, f.z);
-    roll = std::atan2(r.y, u.y);
+  // Inverse of Y * X * Z: yaw and pitch from where forward points, roll from where the
+  // right-hand side lies around it.
+  const Quat q = Normalized();
+  const Vec3 f = q * Vec3::Forward();
+  const Vec3 r = q * Vec3::Right();
+  const float sinPitch = -f.y;
+  const float cosPitch = std::sqrt(f.x * f.x + f.z * f.z);
+  float sinYaw, cosYaw;
+  if (cosPitch > 1e-5f) {
+    sinYaw = f.x / cosPitch;
+    cosYaw = f.z / cosPitch;
   } else {
-    yaw = std::atan2(-r.z, r.x);
-    roll = 0;
+    // Straight up or down: the heading is where the right-hand side points, and roll is 0.
+    const float level = std::sqrt(r.x * r.x + r.z * r.z);
+    sinYaw = level > 0 ? -r.z / level : 0;
+    cosYaw = level > 0 ? r.x / level : 1;
   }
-  auto wrap = [](float deg) {
-    float v = std::fmod(deg, 360.0f);
+  // Right and up after yaw and pitch alone; roll turns right from the first towards the second.
+  const Vec3 right0{cosYaw, 0, -sinYaw};
+  const Vec3 up0{sinYaw * sinPitch, cosPitch, cosYaw * sinPitch};
+  const float pitch = std::atan2(sinPitch, cosPitch);  // asin would lose 0.02 deg at the poles
+  const float yaw = std::atan2(sinYaw, cosYaw);
+  const float roll = std::atan2(Vec3::Dot(r, up0), Vec3::Dot(r, right0));
+  auto wrap = [](float rad) {
+    float v = std::fmod(rad * kRadToDeg, 360.0f);
     if (v < 0) v += 360.0f;
-    if (v >= 360.0f - 1e-4f) v = 0;
-    return v;
+    return v == 0 || v >= 360.0f - 1e-4f ? 0.0f : v;  // no -0 and no 360
   };
-  return {wrap(pitch * kRadToDeg), wrap(yaw * kRadToDeg), wrap(roll * kRadToDeg)};
+  return {wrap(pitch), wrap(yaw), wrap(roll)};
 }
 
 float MoveTowards(float current, float target, float maxDelta) {
@@ -122,7 +146,9 @@ float MoveTowards(float current, float target, float maxDelta) {
   return current + (target > current ? maxDelta : -maxDelta);
 }
 
-bool Approximately(float a, float b, float epsilon) { return std::fabs(a - b) <= epsilon; }
+bool Approximately(float a, float b, float epsilon) {
+  return std::fabs(a - b) <= epsilon;
+}
 
 bool Approximately(const Vec3& a, const Vec3& b, float epsilon) {
   return (a - b).Length() <= epsilon;

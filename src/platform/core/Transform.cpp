@@ -7,7 +7,35 @@
 
 namespace platform {
 namespace {
-float SafeInverse(float v) { return std::abs(v) > 1e-12f ? 1.0f / v : 0.0f; }
+float SafeInverse(float v) {
+  return std::abs(v) > 1e-12f ? 1.0f / v : 0.0f;
+}
+
+// Below this squared sine the aim counts as straight along up (as in Quat::LookRotation).
+constexpr float kParallelSqrSine = 1e-10f;
+
+// A turn as the columns of its matrix, to apply one turn to several vectors cheaply.
+struct Basis {
+  Vec3 x, y, z;
+  Vec3 operator*(const Vec3& v) const { return x * v.x + y * v.y + z * v.z; }
+};
+
+Basis BasisOf(const Quat& q) {
+  const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+  const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+  const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+  return {{1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)},
+          {2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)},
+          {2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)}};
+}
+
+// The turn and stretch of the chain from `t` back to the world, without the move.
+Vec3 VectorFromWorld(const Transform& t, const Vec3& v) {
+  const Vec3 inParent = t.parent() ? VectorFromWorld(*t.parent(), v) : v;
+  const Vec3 u = t.localRotation().Inverse() * inParent;
+  const Vec3& s = t.localScale();
+  return {u.x * SafeInverse(s.x), u.y * SafeInverse(s.y), u.z * SafeInverse(s.z)};
+}
 }  // namespace
 
 Vec3 Transform::position() const {
@@ -27,7 +55,28 @@ void Transform::SetRotation(const Quat& q) {
 }
 
 Vec3 Transform::lossyScale() const {
-  return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+  // Under evenly scaled parents turning does not matter.
+  Vec3 product = localScale_;
+  bool even = true;
+  for (const Transform* p = parent_; p && even; p = p->parent_) {
+    const Vec3& s = p->localScale_;
+    even = s.x == s.y && s.y == s.z;
+    product *= s.x;
+  }
+  if (even) return product;
+  // Otherwise each own axis as the chain stretches it, measured along that axis as turned: a
+  // child turned a quarter inside a parent stretched along x is stretched along its own z.
+  Vec3 stretched[3] = {Vec3::Right(), Vec3::Up(), Vec3::Forward()};
+  Vec3 turned[3] = {Vec3::Right(), Vec3::Up(), Vec3::Forward()};
+  for (const Transform* at = this; at; at = at->parent_) {
+    const Basis turn = BasisOf(at->localRotation_);
+    for (int i = 0; i < 3; ++i) {
+      stretched[i] = turn * Vec3::Scale(at->localScale_, stretched[i]);
+      turned[i] = turn * turned[i];
+    }
+  }
+  return {Vec3::Dot(stretched[0], turned[0]), Vec3::Dot(stretched[1], turned[1]),
+          Vec3::Dot(stretched[2], turned[2])};
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
@@ -43,9 +92,19 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
 }
 
 void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
-  const Vec3 dir = target - position();
-  if (dir.SqrLength() < 1e-12f) return;
-  SetRotation(Quat::LookRotation(dir, worldUp));
+  const Vec3 offset = target - position();
+  if (offset.SqrLength() < 1e-12f) return;
+  const Vec3 dir = offset.Normalized();
+  Vec3 upHint = worldUp;
+  if (Vec3::Cross(worldUp.Normalized(), dir).SqrLength() < kParallelSqrSine) {
+    // Aiming straight along up: keep the right-hand side where it was (levelled), so the
+    // heading does not spin round.
+    Vec3 side = right();
+    if (Vec3::Cross(dir, side).SqrLength() < kParallelSqrSine)
+      side = Vec3::Cross(worldUp, forward());
+    upHint = Vec3::Cross(dir, side);
+  }
+  SetRotation(Quat::LookRotation(dir, upHint));
 }
 
 void Transform::Rotate(const Vec3& eulerDeg, Space space) {
@@ -93,9 +152,14 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPose) {
   if (keepWorldPose) {
     SetPosition(worldPos);
     SetRotation(worldRot);
-    const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::One();
-    localScale_ = {worldScale.x * SafeInverse(ps.x), worldScale.y * SafeInverse(ps.y),
-                   worldScale.z * SafeInverse(ps.z)};
+    // Undo the new parent's stretch along each own axis as it now lies in the parent.
+    auto keep = [&](const Vec3& axis, float s) {
+      return parent_
+                 ? s * Vec3::Dot(localRotation_ * axis, VectorFromWorld(*parent_, worldRot * axis))
+                 : s;
+    };
+    localScale_ = {keep(Vec3::Right(), worldScale.x), keep(Vec3::Up(), worldScale.y),
+                   keep(Vec3::Forward(), worldScale.z)};
   }
   owner_.scene().RefreshActive(owner_);
   return true;

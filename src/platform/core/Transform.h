@@ -73,7 +73,8 @@ class Transform {
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   bool IsChildOf(const Transform& other) const;
-  /// Finds a descendant by name, or by a path of names separated by '/', active or not.
+  /// Finds a child by name, or a descendant by a path of child names separated by '/', active
+  /// or not.
   Transform* Find(std::string_view path) const;
 
  private:
