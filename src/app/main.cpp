@@ -11,9 +11,17 @@
 #include <string>
 #include <string_view>
 
+#include "frontend/MainMenuController.h"
+#include "level/GameManager.h"
+#include "level/PrefsKeys.h"
+#include "platform/audio/NullAudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputSystem.h"
 #include "platform/scene/SceneFiles.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Screenshot.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/PrefsStore.h"
 
@@ -30,8 +38,14 @@ constexpr char kUsage[] =
     "  --content DIR       where the scene files are (default: the game's content folder)\n"
     "  --seed N            seed of the game's random draws (default 1)\n"
     "  --scene N           start in the scene with build index N (default 0)\n"
+    "  --mode MODE         play a level of MODE: jungle, safari, challenge, freeroam or pro\n"
+    "  --level N           play level N of the mode (jungle when no --mode); the gameplay\n"
+    "                      scene is --scene when given, else 1 or 2 drawn with the seed\n"
+    "  --script FILE       play an input script (one JSON object per line)\n"
     "  --frames N          stop after N frames\n"
+    "  --until-quit        run until the game or the script quits\n"
     "  --dt SECONDS        frame step of the manual clock (default 1/60)\n"
+    "  --dump-analytics    at exit, print this run's analytics events as one JSON array\n"
     "  --dump-prefs        at exit, print every saved preference as one JSON object\n"
     "  --help              show this text\n";
 
@@ -40,12 +54,27 @@ struct Options {
   std::string dataDir;
   std::string contentDir = SNIPER_CONTENT_DIR;
   uint64_t seed = 1;
-  int scene = 0;
+  std::optional<int> scene;
+  std::optional<int> mode;
+  std::optional<int> level;
+  std::string script;
   std::optional<long long> frames;
+  bool untilQuit = false;
   double dt = 1.0 / 60.0;
+  bool dumpAnalytics = false;
   bool dumpPrefs = false;
   bool help = false;
 };
+
+std::optional<int> ModeByName(std::string_view name) {
+  using Mode = GameManager::LevelType;
+  if (name == "jungle") return static_cast<int>(Mode::JungleMode);
+  if (name == "safari") return static_cast<int>(Mode::SafariMode);
+  if (name == "challenge") return static_cast<int>(Mode::ChallangeMode);
+  if (name == "freeroam") return static_cast<int>(Mode::FreeRoamMode);
+  if (name == "pro") return static_cast<int>(Mode::ProMode);
+  return std::nullopt;
+}
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
@@ -74,6 +103,20 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
       o.headless = true;
     } else if (flag == "--dump-prefs") {
       o.dumpPrefs = true;
+    } else if (flag == "--dump-analytics") {
+      o.dumpAnalytics = true;
+    } else if (flag == "--until-quit") {
+      o.untilQuit = true;
+    } else if (flag == "--mode") {
+      if (!value(v) || !(o.mode = ModeByName(v)))
+        return "--mode needs one of jungle, safari, challenge, freeroam, pro";
+    } else if (flag == "--level") {
+      int n = 0;
+      if (!value(v) || !ParseNumber(v, n) || n < 1) return "--level needs a level number >= 1";
+      o.level = n;
+    } else if (flag == "--script") {
+      if (!value(v) || v.empty()) return "--script needs a file";
+      o.script = v;
     } else if (flag == "--help" || flag == "-h") {
       o.help = true;
     } else if (flag == "--data-dir" || flag == "--content") {
@@ -82,8 +125,9 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
     } else if (flag == "--seed") {
       if (!value(v) || !ParseNumber(v, o.seed)) return "--seed needs a whole number >= 0";
     } else if (flag == "--scene") {
-      if (!value(v) || !ParseNumber(v, o.scene) || o.scene < 0)
-        return "--scene needs a build index >= 0";
+      int n = 0;
+      if (!value(v) || !ParseNumber(v, n) || n < 0) return "--scene needs a build index >= 0";
+      o.scene = n;
     } else if (flag == "--frames") {
       long long n = 0;
       if (!value(v) || !ParseNumber(v, n) || n < 0) return "--frames needs a count >= 0";
@@ -107,6 +151,17 @@ void DumpPrefs(const platform::PrefsStore& store) {
       all[key] = std::get<std::string>(value);
   }
   std::cout << all.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+}
+
+// The script's aim aids turn the player toward a point, as a finger would in many small drags.
+void AimPlayer(const platform::Vec3& target) {
+  GameManager* gm = GameManager::instance.get();
+  if (gm && gm->player) gm->player->transform().LookAt(target);
+}
+
+platform::Vec3 PlayerPosition() {
+  GameManager* gm = GameManager::instance.get();
+  return gm && gm->player ? gm->player->transform().position() : platform::Vec3{};
 }
 
 }  // namespace
@@ -147,13 +202,42 @@ int main(int argc, char** argv) {
     clock = std::make_unique<platform::RealClock>();
   }
 
+  platform::InputScript script;
+  if (!options.script.empty() && !platform::InputScript::Load(options.script, &script, &why)) {
+    std::cerr << "sniper: " << why << "\n";
+    return kExitBadUsage;
+  }
+
+  // The services outlive the engine: the last scene's hooks still reach them as it closes.
+  platform::LocalAnalytics analytics(dataDir);
+  Log::Line("Analytics: " + analytics.CheckDependencies());
+  platform::NullAudioBackend audio;
+  platform::NullScreenshotService screenshots;
   platform::Engine engine(std::move(clock));
   engine.SetSeed(options.seed);
   engine.SetPrefs(prefs.get());
   engine.SetDataDirectory(dataDir);
+  engine.SetAnalytics(&analytics);
+  engine.SetAudio(&audio);
+  engine.SetScreenshots(&screenshots);
+  platform::InputSystem inputSystem(engine);
+  inputSystem.input().SetAimHandler(AimPlayer);
+  inputSystem.input().SetAimOrigin(PlayerPosition);
+  std::unique_ptr<platform::InputScriptPlayer> scriptPlayer;
+  if (!options.script.empty())
+    scriptPlayer = std::make_unique<platform::InputScriptPlayer>(engine, std::move(script));
+
   const platform::SceneFiles files(options.contentDir);
   engine.SetSceneSource(files.Source());
-  if (!engine.LoadScene(options.scene)) return 1;
+
+  int firstScene = options.scene.value_or(0);
+  if (options.mode || options.level) {
+    // As starting a level from the menu does: the mode in memory, the level in the store.
+    MainMenuController::modeType = options.mode.value_or(0);
+    if (options.level) prefs->SetInt(PrefsKeys::CurrentSceneOne, *options.level);
+    firstScene = options.scene.value_or(engine.random().Range(1, 3));
+  }
+  if (!engine.LoadScene(firstScene)) return 1;
 
   for (long long frame = 0; !engine.quitRequested(); ++frame) {
     if (options.frames && frame >= *options.frames) break;
@@ -162,6 +246,7 @@ int main(int argc, char** argv) {
   engine.Shutdown();
   Log::Line("Sniper Ridge stopping after " + std::to_string(engine.time().FrameCount()) +
             " frames");
+  if (options.dumpAnalytics) std::cout << analytics.EventsJson() << std::endl;
   if (options.dumpPrefs) DumpPrefs(*prefs);
   return 0;
 }

@@ -19,6 +19,12 @@ SNIPER_COMPONENT_TYPE(DemoTimeline, platform::Component) {
 }
 
 namespace {
+std::string Seconds(float s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", s);
+  return text;
+}
+
 std::string Clocks(const platform::Time& t) {
   char text[96];
   std::snprintf(text, sizeof text, "game %.3f s, real %.3f s, frame %lld", t.ScaledTime(),
@@ -39,10 +45,9 @@ platform::Sequence DemoTimeline::Timeline() {
   platform::Time& clock = scene().engine().time();
   Log::Line("Demo: timeline starts (" + Clocks(clock) + ")");
   co_await platform::Wait(firstWait);
-  Log::Line("Demo: waited " + std::to_string(firstWait) + " s of game time (" + Clocks(clock) +
-            ")");
+  Log::Line("Demo: waited " + Seconds(firstWait) + " s of game time (" + Clocks(clock) + ")");
   clock.SetTimeScale(slowScale);
-  Log::Line("Demo: slow motion, time scale " + std::to_string(slowScale));
+  Log::Line("Demo: slow motion, time scale " + Seconds(slowScale));
   co_await platform::Wait(slowWait);
   Log::Line("Demo: slow wait over (" + Clocks(clock) + ")");
   clock.SetTimeScale(0);

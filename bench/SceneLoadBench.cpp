@@ -1,0 +1,100 @@
+// Loading a big level: 5 000 objects in groups nested three deep, each with a component of a
+// few fields and a reference to its parent. Target: under 50 ms for the whole load.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Scene.h"
+#include "platform/scene/SceneFiles.h"
+
+namespace {
+
+class BenchSceneProp : public platform::Component {
+  SNIPER_COMPONENT(BenchSceneProp)
+ public:
+  int health = 0;
+  float speed = 0;
+  std::string label;
+  platform::Vec3 offset;
+  platform::Color tint;
+  platform::Ref<platform::SceneObject> owner;
+};
+
+SNIPER_COMPONENT_TYPE(BenchSceneProp, platform::Component) {
+  t.Field("health", &BenchSceneProp::health);
+  t.Field("speed", &BenchSceneProp::speed);
+  t.Field("label", &BenchSceneProp::label);
+  t.Field("offset", &BenchSceneProp::offset);
+  t.Field("tint", &BenchSceneProp::tint);
+  t.Field("owner", &BenchSceneProp::owner);
+}
+
+constexpr int kObjects = 5000;
+
+void AppendObject(std::string& out, const std::string& name, const std::string& parentPath, int n) {
+  out += "{\"name\": \"" + name + "\", \"position\": [" + std::to_string(n % 97) + ", 0.5, " +
+         std::to_string(n % 13) + "], \"rotation\": [0, " + std::to_string(n % 360) +
+         ", 0], \"components\": [{\"type\": \"BenchSceneProp\", \"health\": " + std::to_string(n) +
+         ", \"speed\": 1.25, \"label\": \"prop " + std::to_string(n) +
+         "\", \"offset\": [1, 2, 3], \"tint\": [0.2, 0.4, 0.6, 1]" +
+         (parentPath.empty() ? std::string() : ", \"owner\": \"@" + parentPath + "\"") + "}]";
+}
+
+// Groups of 1 + 4 + 16 objects until there are kObjects.
+std::string BigScene(int* count) {
+  std::string text = "{\"name\": \"Big\", \"objects\": [\n";
+  int n = 0;
+  for (int g = 0; n < kObjects; ++g) {
+    const std::string group = "/Group " + std::to_string(g);
+    if (g) text += ",\n";
+    AppendObject(text, "Group " + std::to_string(g), "", n++);
+    text += ", \"children\": [";
+    for (int i = 0; i < 4 && n < kObjects; ++i) {
+      const std::string item = group + "/Item " + std::to_string(i);
+      if (i) text += ", ";
+      AppendObject(text, "Item " + std::to_string(i), group, n++);
+      text += ", \"children\": [";
+      for (int k = 0; k < 4 && n < kObjects; ++k) {
+        if (k) text += ", ";
+        AppendObject(text, "Leaf " + std::to_string(k), item, n++);
+        text += "}";
+      }
+      text += "]}";
+    }
+    text += "]}";
+  }
+  text += "\n]}\n";
+  *count = n;
+  return text;
+}
+
+void BM_LoadSceneText5000(benchmark::State& state) {
+  int count = 0;
+  const std::string text = BigScene(&count);
+  platform::SceneFiles files;
+  platform::Engine engine;
+  for (auto _ : state) {
+    state.PauseTiming();
+    platform::Scene& scene = engine.NewScene("bench");
+    scene.BeginLoading();
+    state.ResumeTiming();
+    std::string error;
+    if (!files.LoadText(text, "bench.json", scene, &error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    state.PauseTiming();
+    if (static_cast<int>(scene.ObjectCount()) != count) state.SkipWithError("objects missing");
+    scene.FinishLoading();
+    state.ResumeTiming();
+  }
+  state.counters["objects"] = count;
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_LoadSceneText5000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,293 @@
+#include "level/GameManager.h"
+
+#include "frontend/MainMenuController.h"
+#include "level/PrefsKeys.h"
+#include "level/UIController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/services/Analytics.h"
+#include "targets/AnimationEventCaller.h"
+
+using platform::Log;
+using platform::Ref;
+using platform::SceneObject;
+
+platform::Ref<GameManager> GameManager::instance;
+bool GameManager::unlockGunLevel = false;
+int GameManager::unLockedGunNumber = 0;
+
+SNIPER_RECORD_TYPE(GameManager::LevelManager, "LevelManager") {
+  t.Field("levelToOpen", &GameManager::LevelManager::levelToOpen);
+  t.Field("playerPosition", &GameManager::LevelManager::playerPosition);
+  t.Field("playerRotation", &GameManager::LevelManager::playerRotation);
+  t.Field("Reverse_Time", &GameManager::LevelManager::Reverse_Time);
+}
+
+SNIPER_COMPONENT_TYPE(GameManager, platform::Component) {
+  t.Field("levelModes", &GameManager::levelModes);
+  t.Field("EnemiesLeft", &GameManager::EnemiesLeft);
+  t.Field("EnemiesKilled", &GameManager::EnemiesKilled);
+  t.Field("freeModeKilled", &GameManager::freeModeKilled);
+  t.Field("painFadeObj", &GameManager::painFadeObj);
+  t.Field("playerDie", &GameManager::playerDie);
+  t.Field("scopeZoom", &GameManager::scopeZoom);
+  t.Field("playerHit", &GameManager::playerHit);
+  t.Field("isEnemyAttacking", &GameManager::isEnemyAttacking);
+  t.Field("player", &GameManager::player);
+  t.Field("map1Part", &GameManager::map1Part);
+  t.Field("endingshaska", &GameManager::endingshaska);
+  t.Field("prison", &GameManager::prison);
+  t.Field("sniper_ui", &GameManager::sniper_ui);
+  t.Field("slowBullet", &GameManager::slowBullet);
+  t.Field("archer", &GameManager::archer);
+  t.Field("enemydefeat", &GameManager::enemydefeat);
+  t.Field("headshottext", &GameManager::headshottext);
+  t.Field("coins", &GameManager::coins);
+  t.Field("highlightarrow", &GameManager::highlightarrow);
+  t.Field("jeep", &GameManager::jeep);
+  t.Field("playerPositionInJeep", &GameManager::playerPositionInJeep);
+  t.Field("Helicopter", &GameManager::Helicopter);
+  t.Field("playerPositionInHelicopter", &GameManager::playerPositionInHelicopter);
+  t.Field("timerEnabled", &GameManager::timerEnabled);
+  t.Field("gameplayTimer", &GameManager::gameplayTimer);
+  t.Field("Animals", &GameManager::Animals);
+  t.Field("freeRoamAnimals", &GameManager::freeRoamAnimals);
+  t.Field("levelManager", &GameManager::levelManager);
+  t.Field("levelManagerChallange", &GameManager::levelManagerChallange);
+  t.Field("levelManagerProMode", &GameManager::levelManagerProMode);
+  t.Field("useRain", &GameManager::useRain);
+  t.Field("rainParticles", &GameManager::rainParticles);
+  t.Field("rainAudioSource", &GameManager::rainAudioSource);
+  t.Field("thunderLight", &GameManager::thunderLight);
+  t.Field("thunderAudioSource", &GameManager::thunderAudioSource);
+  t.Field("thunderAudios", &GameManager::thunderAudios);
+  t.Field("weatherSky", &GameManager::weatherSky);
+  t.Field("killedDistance", &GameManager::killedDistance);
+  t.Field("totalHeadShot", &GameManager::totalHeadShot);
+  t.Field("levelManager_Challange", &GameManager::levelManager_Challange);
+  t.Field("animEventCaller", &GameManager::animEventCaller);
+  t.Field("reverseAnimIsRunning", &GameManager::reverseAnimIsRunning);
+  t.Field("victoryObj", &GameManager::victoryObj);
+  t.Field("victoryStarObj", &GameManager::victoryStarObj);
+  t.Field("uc", &GameManager::uc);
+  t.Method("Thunder", &GameManager::Thunder);
+  t.Method("FindAttacker", &GameManager::FindAttacker);
+  t.Method("LevelsDuplicate", &GameManager::LevelsDuplicate);
+  t.Method("SetPlayerPos", &GameManager::SetPlayerPos);
+  t.Method("OpenLevel", &GameManager::OpenLevel);
+  t.Method("SetLevels_Challange", &GameManager::SetLevels_Challange);
+  t.Method("delayCallChallange", &GameManager::delayCallChallange);
+}
+
+const char* GameManager::ProgressionEvent(LevelType mode) {
+  switch (mode) {
+    case LevelType::JungleMode:
+      return "LevelProgression";
+    case LevelType::SafariMode:
+      return "LevelProgressionSafari";
+    case LevelType::ChallangeMode:
+      return "LevelProgressionChallange";
+    case LevelType::FreeRoamMode:
+      return "LevelProgressionFreeMode";
+    case LevelType::ProMode:
+      return "LevelProgressionProMode";
+  }
+  return "LevelProgression";
+}
+
+void GameManager::OnCreate() {
+  instance = this;
+  const int chosen = MainMenuController::modeType;
+  levelModes = (chosen >= 0 && chosen <= 3) ? chosen : 4;
+}
+
+const GameManager::LevelManager* GameManager::Entry(const std::vector<LevelManager>& list,
+                                                    int index, const char* listName) const {
+  if (index >= 0 && index < static_cast<int>(list.size())) return &list[static_cast<size_t>(index)];
+  // A level number beyond the scene's list: play nothing rather than read past it.
+  Log::Line(std::string("GameManager: ") + listName + " has no level " + std::to_string(index + 1) +
+            " (it holds " + std::to_string(list.size()) + ")");
+  return nullptr;
+}
+
+void GameManager::SetPlayerPosition(const platform::Vec3& position,
+                                    const platform::Quat& rotation) {
+  if (!player) return;
+  player->transform().SetRotation(rotation);
+  if (mode() == LevelType::SafariMode) return;
+  player->transform().SetPosition(position);
+  SetActive(jeep, false);
+}
+
+void GameManager::OnFirstFrame() {
+  // 1. The HUD registered itself at creation and knows the level number.
+  uc = UIController::instance.get();
+  map1Part = (uc ? uc->currentScenePart : 1) - 1;
+
+  // 2. The attacking dinosaur, if this level has one, is looked for a little later.
+  Invoke("FindAttacker", 0.5f);
+
+  // 3. The level of the mode.
+  switch (mode()) {
+    case LevelType::ChallangeMode:
+      if (const LevelManager* e = Entry(levelManagerChallange, map1Part, "levelManagerChallange")) {
+        gameplayTimer = e->Reverse_Time;
+        SetPlayerPosition(e->playerPosition, e->playerRotation);
+        SetActive(jeep, false);
+        SetActive(e->levelToOpen, true);
+      }
+      if (uc) uc->EnableChallangeBrief();
+      break;
+    case LevelType::FreeRoamMode: {
+      SetPlayerPosition(playerPositionInJeep, platform::Quat::Euler(0, 90, 0));
+      SetActive(freeRoamAnimals, true);
+      // The jeep's drive along its path stays still in free roam.
+      if (jeep)
+        if (const platform::TypeInfo* tween = platform::TypeRegistry::Find("TweenPosition"))
+          if (platform::Component* c = jeep->GetComponent(*tween)) c->SetEnabled(false);
+      if (enemydefeat) enemydefeat->SetText("0");
+      break;
+    }
+    case LevelType::ProMode:
+      if (const LevelManager* e = Entry(levelManagerProMode, map1Part, "levelManagerProMode")) {
+        SetPlayerPosition(playerPositionInHelicopter, e->playerRotation);
+        SetActive(jeep, false);
+        SetActive(Helicopter, true);
+        SetActive(e->levelToOpen, true);
+      }
+      break;
+    case LevelType::JungleMode:
+    case LevelType::SafariMode:
+      if (map1Part == 0) SetActive(highlightarrow, true);
+      if (const LevelManager* e = Entry(levelManager, map1Part, "levelManager")) {
+        SetPlayerPosition(e->playerPosition, e->playerRotation);
+        SetActive(e->levelToOpen, true);
+      }
+      break;
+  }
+
+  // 4. Play may begin.
+  UIController::gamestart = true;
+  SetActive(sniper_ui, true);
+
+  // 5. Only the targets of the opened level are active, so only they count.
+  EnemiesLeft = static_cast<int>(scene().FindObjectsWithTag("Animals").size());
+
+  // 6.
+  if (coins) coins->SetText(std::to_string(Prefs::GetInt(*this, PrefsKeys::totalcoins)));
+
+  // 7.
+  if (mode() != LevelType::FreeRoamMode && enemydefeat)
+    enemydefeat->SetText(std::to_string(EnemiesKilled) + " / " + std::to_string(EnemiesLeft));
+  LogProgression("Started");
+
+  // 8.
+  SetUpWeather();
+
+  // 9.
+  Log::Line("TotalAnimals" + std::to_string(scene().FindObjectsWithTag("Animals").size()));
+}
+
+void GameManager::LogProgression(const std::string& parameter) {
+  platform::Analytics* analytics = scene().engine().analytics();
+  if (!analytics) return;
+  const int level = uc ? uc->currentScenePart : map1Part + 1;
+  analytics->LogEvent(ProgressionEvent(mode()), parameter, "Level" + std::to_string(level));
+}
+
+void GameManager::SetUpWeather() {
+  useRain = scene().engine().random().Range(0, 3) == 0;
+  for (const Ref<SceneObject>& r : rainParticles) SetActive(r, useRain);
+  if (rainAudioSource) rainAudioSource->object().SetActive(useRain);
+  if (thunderAudioSource) thunderAudioSource->object().SetActive(useRain);
+  if (thunderLight) thunderLight->object().SetActive(false);
+  if (useRain) {
+    if (weatherSky)
+      if (platform::RenderSettings* sky = platform::RenderSettings::Of(scene()))
+        sky->SetSkybox(weatherSky);
+    StartSequence("Thunder");
+  } else {
+    StopSequence("Thunder");
+  }
+}
+
+platform::Sequence GameManager::Thunder() {
+  for (;;) {
+    platform::Random& random = scene().engine().random();
+    co_await platform::Wait(random.Range(6.0f, 15.0f));
+    if (thunderAudioSource && !thunderAudios.empty()) {
+      const int pick = random.Range(0, static_cast<int>(thunderAudios.size()));
+      thunderAudioSource->PlayOneShot(thunderAudios[static_cast<size_t>(pick)], 1.0f);
+    }
+    for (int flash = 0; flash < 4; ++flash) {
+      if (thunderLight) thunderLight->object().SetActive(flash % 2 == 0);
+      if (flash < 3) co_await platform::Wait(0.1f);
+    }
+  }
+}
+
+platform::Sequence GameManager::AnimalInstant(platform::Vec3 position) {
+  co_await platform::Wait(1.0f);
+  if (Animals.empty() || !freeRoamAnimals) co_return;
+  const int pick = scene().engine().random().Range(0, static_cast<int>(Animals.size()));
+  SceneObject* templ = Animals[static_cast<size_t>(pick)].get();
+  if (!templ) co_return;
+  SceneObject* animal = scene().Instantiate(*templ, &freeRoamAnimals->transform());
+  animal->SetActive(true);
+  animal->transform().SetPosition(position);
+}
+
+void GameManager::FindAttacker() {
+  SceneObject* dino = scene().FindWithTag("AttackDino");
+  if (dino && dino->activeInHierarchy())
+    animEventCaller = dino->GetComponentInParent<AnimationEventCaller>();
+}
+
+void GameManager::LevelsDuplicate() {
+  for (size_t i = 0; i < levelManager.size() && i < levelManagerProMode.size(); ++i) {
+    levelManagerProMode[i].playerPosition = levelManager[i].playerPosition;
+    levelManagerProMode[i].playerRotation = levelManager[i].playerRotation;
+    levelManagerProMode[i].levelToOpen = levelManager[i].levelToOpen;
+  }
+}
+
+void GameManager::SetPlayerPos() {
+  if (!player || !UIController::instance) return;
+  const int index = UIController::instance->leveltoload - 1;
+  if (index < 0 || index >= static_cast<int>(levelManager.size())) return;
+  levelManager[static_cast<size_t>(index)].playerPosition = player->transform().position();
+  levelManager[static_cast<size_t>(index)].playerRotation = player->transform().rotation();
+}
+
+void GameManager::OpenLevel() {
+  if (!UIController::instance) return;
+  const int target = UIController::instance->leveltoload;
+  const LevelManager* at = Entry(levelManager, target, "levelManager");
+  const LevelManager* facing = Entry(levelManager, map1Part, "levelManager");
+  if (!at || !facing) return;
+  if (player) {
+    player->transform().SetPosition(at->playerPosition);
+    player->transform().SetRotation(facing->playerRotation);
+  }
+  for (const LevelManager& e : levelManager) SetActive(e.levelToOpen, false);
+  SetActive(at->levelToOpen, true);
+}
+
+void GameManager::SetLevels_Challange() {
+  if (!levelManager_Challange) return;
+  levelManagerChallange.resize(
+      static_cast<size_t>(levelManager_Challange->transform().childCount()));
+  Invoke("delayCallChallange", 0.1f);
+}
+
+void GameManager::delayCallChallange() {
+  if (!levelManager_Challange) return;
+  platform::Transform& root = levelManager_Challange->transform();
+  for (size_t i = 0; i < levelManagerChallange.size(); ++i) {
+    platform::Transform* child = root.GetChild(static_cast<int>(i));
+    if (!child) break;
+    child->object().SetName("Level " + std::to_string(i + 1));
+    levelManagerChallange[i].levelToOpen = &child->object();
+  }
+}

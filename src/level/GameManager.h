@@ -1,0 +1,129 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/ui/Text.h"
+
+class AnimationEventCaller;
+class UIController;
+
+// The level manager of a gameplay scene: sets the chosen level of the chosen mode up on the
+// first frame, owns the counters and the timer of the level play, and brings new animals in
+// free roam.
+class GameManager : public platform::Component {
+  SNIPER_COMPONENT(GameManager)
+
+ public:
+  enum class LevelType {
+    JungleMode = 0,
+    SafariMode = 1,
+    ChallangeMode = 2,
+    FreeRoamMode = 3,
+    ProMode = 4
+  };
+
+  // One level of a mode.
+  struct LevelManager {
+    SNIPER_RECORD(LevelManager)
+    platform::Ref<platform::SceneObject> levelToOpen;
+    platform::Vec3 playerPosition;
+    platform::Quat playerRotation;
+    float Reverse_Time = 0;
+  };
+
+  int levelModes = 0;
+  int EnemiesLeft = 0;
+  int EnemiesKilled = 0;
+  int freeModeKilled = 0;
+  platform::Ref<platform::SceneObject> painFadeObj;
+  platform::Ref<platform::AudioSource> playerDie;
+  platform::Ref<platform::AudioSource> scopeZoom;
+  platform::Ref<platform::AudioSource> playerHit;
+  bool isEnemyAttacking = false;
+  platform::Ref<platform::SceneObject> player;
+  int map1Part = 0;
+  platform::Ref<platform::SceneObject> endingshaska;
+  platform::Ref<platform::SceneObject> prison;
+  platform::Ref<platform::SceneObject> sniper_ui;
+  bool slowBullet = false;
+  platform::Ref<platform::SceneObject> archer;
+  platform::Ref<platform::Text> enemydefeat;
+  platform::Ref<platform::Text> headshottext;
+  platform::Ref<platform::Text> coins;
+  platform::Ref<platform::SceneObject> highlightarrow;
+  platform::Ref<platform::SceneObject> jeep;
+  platform::Vec3 playerPositionInJeep;
+  platform::Ref<platform::SceneObject> Helicopter;
+  platform::Vec3 playerPositionInHelicopter;
+  bool timerEnabled = false;
+  float gameplayTimer = 0;
+  std::vector<platform::Ref<platform::SceneObject>> Animals;
+  platform::Ref<platform::SceneObject> freeRoamAnimals;
+  std::vector<LevelManager> levelManager;
+  std::vector<LevelManager> levelManagerChallange;
+  std::vector<LevelManager> levelManagerProMode;
+  bool useRain = true;
+  std::vector<platform::Ref<platform::SceneObject>> rainParticles;
+  platform::Ref<platform::AudioSource> rainAudioSource;
+  platform::Ref<platform::Light> thunderLight;
+  platform::Ref<platform::AudioSource> thunderAudioSource;
+  std::vector<std::shared_ptr<platform::AudioClip>> thunderAudios;
+  std::shared_ptr<platform::Material> weatherSky;
+  float killedDistance = 0;
+  int totalHeadShot = 0;
+  platform::Ref<platform::SceneObject> levelManager_Challange;
+  platform::Ref<AnimationEventCaller> animEventCaller;
+  bool reverseAnimIsRunning = false;
+  platform::Ref<platform::SceneObject> victoryObj;
+  platform::Ref<platform::SceneObject> victoryStarObj;
+  platform::Ref<UIController> uc;
+
+  static platform::Ref<GameManager> instance;
+  static bool unlockGunLevel;
+  static int unLockedGunNumber;
+
+  LevelType mode() const { return static_cast<LevelType>(levelModes); }
+
+  /// Turns the player to `rotation`; outside safari also moves it to `position` and parks the
+  /// jeep.
+  void SetPlayerPosition(const platform::Vec3& position, const platform::Quat& rotation);
+  /// Lightning: flashes and thunder at random moments, until stopped.
+  platform::Sequence Thunder();
+  /// A new free-roam animal at `position`, one second after a kill.
+  platform::Sequence AnimalInstant(platform::Vec3 position);
+
+  // Used while levels are laid out.
+  void LevelsDuplicate();
+  void SetPlayerPos();
+  void OpenLevel();
+  void SetLevels_Challange();
+  void delayCallChallange();
+
+  /// The analytics event name of a mode.
+  static const char* ProgressionEvent(LevelType mode);
+
+ protected:
+  void OnCreate() override;
+  void OnFirstFrame() override;
+
+ private:
+  void FindAttacker();
+  void SetUpWeather();
+  const LevelManager* Entry(const std::vector<LevelManager>& list, int index,
+                            const char* listName) const;
+  void LogProgression(const std::string& parameter);
+  static void SetActive(const platform::Ref<platform::SceneObject>& o, bool active) {
+    if (o) o->SetActive(active);
+  }
+};
+
+SNIPER_ENUM(GameManager::LevelType, {"JungleMode", 0}, {"SafariMode", 1}, {"ChallangeMode", 2},
+            {"FreeRoamMode", 3}, {"ProMode", 4})

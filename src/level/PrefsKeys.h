@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+class Component;
+class PrefsStore;
+}  // namespace platform
+
+// Every key of the saved progress, spelled as the store holds it. Readers and writers use
+// these names only.
+namespace PrefsKeys {
+
+inline constexpr char totalcoins[] = "totalcoins";
+inline constexpr char CurrentSceneOne[] = "CurrentSceneOne";
+inline constexpr char MaxSceneOne[] = "MaxSceneOne";
+inline constexpr char LevelUnlockedSafari[] = "LevelUnlockedSafari";
+inline constexpr char LevelUnlockedChallange[] = "LevelUnlockedChallange";
+inline constexpr char LevelUnlockedProMode[] = "LevelUnlockedProMode";
+inline constexpr char M_time[] = "M_time";
+inline constexpr char ShowAds[] = "ShowAds";
+inline constexpr char addstrue[] = "addstrue";
+inline constexpr char showConsent[] = "showConsent";
+inline constexpr char setConsent[] = "setConsent";
+inline constexpr char Coming_From_OtherScene[] = "Coming_From_OtherScene";
+inline constexpr char Sound[] = "Sound";
+inline constexpr char Music[] = "Music";
+inline constexpr char LoadJetSki[] = "LoadJetSki";
+inline constexpr char LevelsUnlocked[] = "LevelsUnlocked";
+inline constexpr char Screenshot[] = "Screenshot";
+
+/// "guns" + N: 1 when gun N (2, 3, ...) is owned. Gun 1 is always owned and has no key.
+std::string guns(int gunNumber);
+
+}  // namespace PrefsKeys
+
+// The saved progress as the game's components see it: reads with the default each reader
+// names, writes that are on disk when they return. Without a store (small tests) reads give
+// the default and writes are dropped, said once in the log.
+namespace Prefs {
+
+int GetInt(const platform::Component& from, const std::string& key, int defaultValue = 0);
+void SetInt(const platform::Component& from, const std::string& key, int value);
+std::string GetString(const platform::Component& from, const std::string& key,
+                      const std::string& defaultValue);
+void SetString(const platform::Component& from, const std::string& key, const std::string& value);
+bool HasKey(const platform::Component& from, const std::string& key);
+
+}  // namespace Prefs

@@ -1,0 +1,310 @@
+#include "platform/input/InputScript.h"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Button.h"
+
+namespace platform {
+namespace {
+
+using Json = nlohmann::json;
+
+// Clock readings add up in steps of a sixtieth; a second is due even a hair early.
+constexpr double kTimeSlack = 1e-9;
+
+constexpr const char* kActionNames[] = {"tap", "key", "hold", "drag", "aim", "aim_tag", "quit"};
+
+std::string Number(double v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
+std::string Quoted(std::string_view s) {
+  return "\"" + std::string(s) + "\"";
+}
+
+bool IsAction(std::string_view name) {
+  for (const char* a : kActionNames)
+    if (name == a) return true;
+  return false;
+}
+
+bool Blank(std::string_view line) {
+  for (char c : line) {
+    if (c == '#') return true;
+    if (c != ' ' && c != '\t') return false;
+  }
+  return true;
+}
+
+// Reads one line into `out`; returns what is wrong, empty when it is fine.
+std::string ParseLine(std::string_view line, InputAction* out) {
+  Json j;
+  try {
+    j = Json::parse(line);
+  } catch (const Json::parse_error& e) {
+    return "not valid JSON (column " + std::to_string(e.byte) + ")";
+  }
+  if (!j.is_object()) return "expected a JSON object";
+
+  std::string action;
+  for (const auto& [name, value] : j.items()) {
+    if (name == "at" || name == "for") continue;
+    if (!IsAction(name)) return "unknown action " + Quoted(name);
+    if (!action.empty())
+      return "more than one action (" + Quoted(action) + " and " + Quoted(name) + ")";
+    action = name;
+  }
+
+  const auto at = j.find("at");
+  if (at == j.end()) return "missing \"at\"";
+  if (!at->is_number()) return "\"at\" must be a number of seconds";
+  out->at = at->get<double>();
+  if (!std::isfinite(out->at) || out->at < 0) return "\"at\" must not be negative";
+  if (action.empty()) return "no action (one of tap, key, hold, drag, aim, aim_tag, quit)";
+
+  const Json& v = j[action];
+  auto text = [&](const char* what) -> std::string {
+    if (!v.is_string() || v.get<std::string>().empty()) return Quoted(action) + " must be " + what;
+    out->target = v.get<std::string>();
+    return {};
+  };
+  auto key = [&]() -> std::string {
+    if (!v.is_string()) return Quoted(action) + " must be a key name";
+    const std::optional<Key> k = KeyFromName(v.get<std::string>());
+    if (!k) return "unknown key " + Quoted(v.get<std::string>());
+    out->key = *k;
+    return {};
+  };
+
+  std::string wrong;
+  if (action == "tap") {
+    out->kind = InputAction::Kind::kTap;
+    wrong = text("the name of a button's object");
+  } else if (action == "key") {
+    out->kind = InputAction::Kind::kKey;
+    wrong = key();
+  } else if (action == "hold") {
+    out->kind = InputAction::Kind::kHold;
+    wrong = key();
+  } else if (action == "drag") {
+    out->kind = InputAction::Kind::kDrag;
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+      wrong = "\"drag\" must be [DX, DY] in pixels per second";
+    else
+      out->drag = {v[0].get<float>(), v[1].get<float>()};
+    if (wrong.empty() && (!std::isfinite(out->drag.x) || !std::isfinite(out->drag.y)))
+      wrong = "\"drag\" must be finite";
+  } else if (action == "aim") {
+    out->kind = InputAction::Kind::kAim;
+    wrong = text("an object path");
+  } else if (action == "aim_tag") {
+    out->kind = InputAction::Kind::kAimTag;
+    wrong = text("a tag");
+  } else {
+    out->kind = InputAction::Kind::kQuit;
+    if (!v.is_boolean() || !v.get<bool>()) wrong = "\"quit\" must be true";
+  }
+  if (!wrong.empty()) return wrong;
+
+  const bool timed = out->kind == InputAction::Kind::kHold || out->kind == InputAction::Kind::kDrag;
+  const auto duration = j.find("for");
+  if (!timed) {
+    if (duration != j.end()) return "\"for\" only goes with \"hold\" or \"drag\"";
+    return {};
+  }
+  if (duration == j.end()) return Quoted(action) + " needs \"for\": SECONDS";
+  if (!duration->is_number()) return "\"for\" must be a number of seconds";
+  out->duration = duration->get<double>();
+  if (!std::isfinite(out->duration) || out->duration <= 0) return "\"for\" must be positive";
+  return {};
+}
+
+}  // namespace
+
+bool InputScript::Parse(std::string_view text, const std::string& fileName, InputScript* out,
+                        std::string* error) {
+  InputScript script;
+  script.fileName_ = fileName;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  int lineNumber = 0;
+  double last = 0;
+  while (!text.empty() || lineNumber == 0) {
+    ++lineNumber;
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (Blank(line)) continue;
+
+    InputAction action;
+    action.line = lineNumber;
+    std::string wrong = ParseLine(line, &action);
+    if (wrong.empty() && action.at < last)
+      wrong = "\"at\" " + Number(action.at) + " comes before the previous line's " + Number(last);
+    if (!wrong.empty()) {
+      if (error) *error = fileName + ":" + std::to_string(lineNumber) + ": " + wrong;
+      return false;
+    }
+    last = action.at;
+    script.actions_.push_back(std::move(action));
+  }
+  if (out) *out = std::move(script);
+  return true;
+}
+
+bool InputScript::Load(const std::string& path, InputScript* out, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = path + ": cannot open the input script";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) {
+    if (error) *error = path + ": cannot read the input script";
+    return false;
+  }
+  return Parse(text.str(), path, out, error);
+}
+
+InputScriptPlayer::InputScriptPlayer(Engine& engine, InputScript script)
+    : engine_(engine), script_(std::move(script)) {
+  engine_.AddSystem(this);
+}
+
+InputScriptPlayer::~InputScriptPlayer() {
+  engine_.RemoveSystem(this);
+}
+
+bool InputScriptPlayer::finished() const {
+  return next_ >= script_.actions().size() && keys_.empty() && buttons_.empty() && fingers_.empty();
+}
+
+std::string InputScriptPlayer::Where(const InputAction& action) const {
+  return script_.fileName() + ":" + std::to_string(action.line) + ": ";
+}
+
+void InputScriptPlayer::PollInput(Engine& engine) {
+  Input* input = engine.input();
+  if (!input) {
+    if (!warnedNoInput_) Log::Line(script_.fileName() + ": the engine has no input to play into");
+    warnedNoInput_ = true;
+    return;
+  }
+  const double now = engine.time().RealTime();
+  // What earlier frames pressed lets go first, so a press of this frame is never undone in it.
+  ReleaseDue(now, *input);
+  const auto& actions = script_.actions();
+  while (next_ < actions.size() && now + kTimeSlack >= actions[next_].at)
+    Fire(actions[next_++], engine, *input);
+}
+
+void InputScriptPlayer::ReleaseDue(double now, Input& input) {
+  std::erase_if(keys_, [&](const HeldKey& k) {
+    if (now + kTimeSlack < k.releaseAt) return false;
+    input.ReleaseKey(k.key);
+    return true;
+  });
+
+  std::vector<HeldButton> buttons;
+  buttons.swap(buttons_);
+  for (HeldButton& b : buttons) {
+    Button* button = b.button.get();
+    const bool clicked = button && button->Release();
+    if (!clicked)
+      Log::Line(script_.fileName() + ":" + std::to_string(b.line) + ": tap: button " +
+                Quoted(b.name) + " went away or stopped being clickable before it was let go");
+  }
+
+  std::erase_if(fingers_, [&](const Finger& f) {
+    const double elapsed = std::min(now - f.start, f.duration);
+    const auto x = static_cast<float>(f.from.x + f.perSecond.x * elapsed);
+    const auto y = static_cast<float>(f.from.y + f.perSecond.y * elapsed);
+    if (now - f.start + kTimeSlack >= f.duration) {
+      input.TouchEnd(f.id, x, y);
+      return true;
+    }
+    input.TouchMove(f.id, x, y);
+    return false;
+  });
+}
+
+void InputScriptPlayer::Fire(const InputAction& action, Engine& engine, Input& input) {
+  const double now = engine.time().RealTime();
+  Scene& scene = engine.scene();
+  switch (action.kind) {
+    case InputAction::Kind::kTap: {
+      Button* button = Button::FindByName(scene, action.target);
+      if (!button) {
+        Log::Line(Where(action) + "tap: there is no active button " + Quoted(action.target));
+      } else if (!button->CanClick()) {
+        Log::Line(Where(action) + "tap: button " + Quoted(action.target) + " is " +
+                  (button->interactable ? "disabled" : "not interactable"));
+      } else {
+        button->Press();
+        buttons_.push_back({Ref<Button>(button), action.target, action.line});
+      }
+      break;
+    }
+    case InputAction::Kind::kKey:
+      input.PressKey(action.key);
+      keys_.push_back({action.key, 0});  // the next frame lets go
+      break;
+    case InputAction::Kind::kHold:
+      input.PressKey(action.key);
+      keys_.push_back({action.key, now + action.duration});
+      break;
+    case InputAction::Kind::kDrag: {
+      ScreenPoint from{0.75f * static_cast<float>(input.screenWidth()),
+                       0.5f * static_cast<float>(input.screenHeight())};
+      for (const VirtualTouchPad& p : input.touchPads())
+        if (p.name == Input::kRightTouchPad)
+          from = {0.5f * (p.xMin + p.xMax) * static_cast<float>(input.screenWidth()),
+                  0.5f * (p.yMin + p.yMax) * static_cast<float>(input.screenHeight())};
+      const int id = nextFinger_++;
+      input.TouchBegin(id, from.x, from.y);
+      fingers_.push_back({id, now, action.duration, from, action.drag});
+      break;
+    }
+    case InputAction::Kind::kAim: {
+      SceneObject* target = scene.Find(action.target);
+      if (!target)
+        Log::Line(Where(action) + "aim: there is no active object " + Quoted(action.target));
+      else if (!input.Aim(target->transform().position()))
+        Log::Line(Where(action) + "aim: the game has set no aim handler");
+      break;
+    }
+    case InputAction::Kind::kAimTag: {
+      const Vec3 origin = input.AimOrigin();
+      SceneObject* nearest = nullptr;
+      float best = std::numeric_limits<float>::infinity();
+      for (SceneObject* o : scene.FindObjectsWithTag(action.target)) {
+        const float d = (o->transform().position() - origin).SqrLength();
+        if (d < best) {
+          best = d;
+          nearest = o;
+        }
+      }
+      if (!nearest)
+        Log::Line(Where(action) + "aim_tag: there is no active object tagged " +
+                  Quoted(action.target));
+      else if (!input.Aim(nearest->transform().position()))
+        Log::Line(Where(action) + "aim_tag: the game has set no aim handler");
+      break;
+    }
+    case InputAction::Kind::kQuit:
+      engine.Quit();
+      break;
+  }
+}
+
+}  // namespace platform

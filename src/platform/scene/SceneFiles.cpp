@@ -1,0 +1,140 @@
+#include "platform/scene/SceneFiles.h"
+
+#include <exception>
+#include <filesystem>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/scene/SceneDescription.h"
+
+#ifndef SNIPER_CONTENT_DIR
+#define SNIPER_CONTENT_DIR "content"
+#endif
+
+namespace platform {
+
+struct SceneFiles::State {
+  std::string contentDir;
+  std::vector<std::string> scenes;  // by build index, relative to contentDir
+  std::string buildError;
+};
+
+namespace {
+
+using State = SceneFiles::State;
+
+bool Report(const std::string& message, std::string* error) {
+  if (error)
+    *error = message;
+  else
+    Log::Line(message);
+  return false;
+}
+
+bool LoadTextInto(const State& state, std::string_view text, const std::string& fileName,
+                  const std::string& fallbackName, Scene& into, std::string* error) {
+  try {
+    scenefile::Reader reader(state.contentDir);
+    scenefile::SceneDesc desc = reader.ReadScene(text, fileName);
+    scenefile::Build(desc.roots, into, nullptr);
+    if (desc.hasName)
+      into.SetName(desc.name);
+    else if (!fallbackName.empty())
+      into.SetName(fallbackName);
+    return true;
+  } catch (const scenefile::LoadError& e) {
+    return Report(e.message, error);
+  } catch (const std::exception& e) {
+    return Report(fileName + ": cannot be loaded: " + e.what(), error);
+  }
+}
+
+bool LoadFileInto(const State& state, const std::string& path, const std::string& fallbackName,
+                  Scene& into, std::string* error) {
+  std::string text, why;
+  if (!scenefile::ReadTextFile(path, &text, &why))
+    return Report(path + ": cannot read the scene file: " + why, error);
+  return LoadTextInto(state, text, path, fallbackName, into, error);
+}
+
+bool LoadSceneInto(const State& state, int buildIndex, Scene& into, std::string* error) {
+  if (!state.buildError.empty()) return Report(state.buildError, error);
+  const int count = static_cast<int>(state.scenes.size());
+  if (buildIndex < 0 || buildIndex >= count)
+    return Report(state.contentDir + "/build.json: there is no scene with build index " +
+                      std::to_string(buildIndex) + " (it lists " + std::to_string(count) +
+                      (count == 1 ? " scene)" : " scenes)"),
+                  error);
+  const std::string& entry = state.scenes[static_cast<size_t>(buildIndex)];
+  return LoadFileInto(state, state.contentDir + "/" + entry,
+                      std::filesystem::path(entry).stem().string(), into, error);
+}
+
+}  // namespace
+
+std::string SceneFiles::DefaultContentDir() {
+  return SNIPER_CONTENT_DIR;
+}
+
+SceneFiles::SceneFiles(std::string contentDir) {
+  auto state = std::make_shared<State>();
+  state->contentDir = std::move(contentDir);
+  try {
+    state->scenes = scenefile::ReadBuildList(state->contentDir);
+  } catch (const scenefile::LoadError& e) {
+    state->buildError = e.message;
+  } catch (const std::exception& e) {
+    state->buildError = state->contentDir + "/build.json: cannot be read: " + e.what();
+  }
+  state_ = std::move(state);
+}
+
+const std::string& SceneFiles::contentDir() const {
+  return state_->contentDir;
+}
+
+int SceneFiles::SceneCount() const {
+  return static_cast<int>(state_->scenes.size());
+}
+
+const std::string& SceneFiles::buildError() const {
+  return state_->buildError;
+}
+
+bool SceneFiles::LoadScene(int buildIndex, Scene& into, std::string* error) const {
+  return LoadSceneInto(*state_, buildIndex, into, error);
+}
+
+bool SceneFiles::LoadFile(const std::string& path, Scene& into, std::string* error) const {
+  return LoadFileInto(*state_, path, {}, into, error);
+}
+
+bool SceneFiles::LoadText(std::string_view json, const std::string& fileName, Scene& into,
+                          std::string* error) const {
+  return LoadTextInto(*state_, json, fileName, {}, into, error);
+}
+
+SceneObject* SceneFiles::InstantiatePrefab(const std::string& prefab, Scene& scene,
+                                           Transform* parent, std::string* error) const {
+  try {
+    scenefile::Reader reader(state_->contentDir);
+    std::vector<std::unique_ptr<scenefile::Node>> roots;
+    roots.push_back(reader.ReadPrefab(prefab));
+    scenefile::Build(roots, scene, parent);
+    return roots.front()->built;
+  } catch (const scenefile::LoadError& e) {
+    Report(e.message, error);
+  } catch (const std::exception& e) {
+    Report("prefab " + prefab + ": cannot be loaded: " + e.what(), error);
+  }
+  return nullptr;
+}
+
+SceneSource SceneFiles::Source() const {
+  return [state = state_](int buildIndex, Scene& into, std::string* error) {
+    return LoadSceneInto(*state, buildIndex, into, error);
+  };
+}
+
+}  // namespace platform

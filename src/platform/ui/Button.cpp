@@ -1,0 +1,48 @@
+#include "platform/ui/Button.h"
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+SNIPER_COMPONENT_TYPE(Button, Component) {
+  t.Field("interactable", &Button::interactable);
+  t.Field("onClick", &Button::onClick);
+  t.Method("Press", &Button::Press);
+  t.Method("Release", &Button::Release);
+  t.Method("Click", &Button::Click);
+}
+
+bool Button::CanClick() const {
+  return interactable && IsActiveAndEnabled();
+}
+
+void Button::Press() {
+  if (CanClick()) pressed_ = true;
+}
+
+bool Button::Release() {
+  if (!pressed_) return false;
+  pressed_ = false;
+  return Click();
+}
+
+bool Button::Click() {
+  if (!CanClick()) return false;
+  onClick.Fire();
+  return true;
+}
+
+Button* Button::FindByName(const Scene& scene, std::string_view name) {
+  Button* found = nullptr;
+  for (Button* b : scene.FindObjectsOfType<Button>()) {
+    if (b->object().name() != name) continue;
+    if (b->CanClick()) return b;
+    if (!found) found = b;
+  }
+  if (found || name.find('/') == std::string_view::npos) return found;
+  SceneObject* o = scene.Find(name);
+  return o ? o->GetComponent<Button>() : nullptr;
+}
+
+}  // namespace platform

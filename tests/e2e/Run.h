@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// One run of the game program: its exit code and what it printed.
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+  std::vector<std::string> OutLines() const;
+};
+
+// Runs the game program with `args` (no shell), waiting at most `timeoutSeconds`.
+RunResult RunSniper(const std::vector<std::string>& args, int timeoutSeconds = 120);
+
+// A fresh, empty data folder for one test.
+std::string FreshDataDir(const std::string& name);
+
+}  // namespace e2e
