@@ -82,4 +82,32 @@ TEST(HeadlessTest, EveryModeSetsItsLevelUp) {
   }
 }
 
+TEST(HeadlessTest, ScriptDrivesTheRunAndBrokenScriptsAreRefused) {
+  const std::string data = e2e::FreshDataDir("script");
+  const std::string script = data + "/bot.jsonl";
+  {
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("{\"at\": 0.2, \"aim_tag\": \"Animals\"}\n{\"at\": 0.5, \"quit\": true}\n", f);
+    std::fclose(f);
+  }
+  // Without --scene the gameplay scene is drawn with the seed; both scenes have the level.
+  const e2e::RunResult r =
+      RunSniper({"--headless", "--mode", "challenge", "--level", "3", "--script", script,
+                 "--until-quit", "--data-dir", data, "--dump-analytics"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("stopping after 30 frames"), std::string::npos) << r.err;
+  const nlohmann::json events = nlohmann::json::parse(r.OutLines().back());
+  EXPECT_EQ(events.at(0).at("event"), "LevelProgressionChallange");
+
+  {
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    std::fputs("{\"at\": 0.2, \"key\": \"Space\"}\n{\"at\": 0.1, \"key\": \"Space\"}\n", f);
+    std::fclose(f);
+  }
+  const e2e::RunResult bad = RunSniper({"--headless", "--script", script, "--data-dir", data});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("bot.jsonl:2"), std::string::npos) << bad.err;
+}
+
 }  // namespace

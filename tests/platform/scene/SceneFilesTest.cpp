@@ -702,6 +702,7 @@ TEST_F(SceneFilesTest, BrokenFilesSayWhereAndBuildNothing) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(scene->ObjectCount(), 0u);
     EXPECT_EQ(scene->name(), "t");
+    EXPECT_FALSE(scene->loading());
     for (const std::string& fragment : c.fragments)
       EXPECT_NE(error.find(fragment), std::string::npos)
           << "no \"" << fragment << "\" in: " << error;
