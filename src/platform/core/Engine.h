@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Random.h"
@@ -77,6 +79,16 @@ class Engine {
   /// Runs the app-quit hooks of the current scene (once).
   void Shutdown();
 
+  /// An engine-wide part of a platform system (the GUI pass): made on first use from the
+  /// engine, gone with it.
+  template <class T>
+  T& Extension() {
+    auto it = extensions_.find(std::type_index(typeid(T)));
+    if (it == extensions_.end())
+      it = extensions_.emplace(std::type_index(typeid(T)), std::make_shared<T>(*this)).first;
+    return *static_cast<T*>(it->second.get());
+  }
+
   PrefsStore* prefs() const { return prefs_; }
   void SetPrefs(PrefsStore* prefs) { prefs_ = prefs; }
   /// The seed of this run; the game's random draws start from it.
@@ -122,6 +134,7 @@ class Engine {
   AudioBackend* audio_ = nullptr;
   ScreenshotService* screenshots_ = nullptr;
   Input* input_ = nullptr;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
 };
 
 }  // namespace platform

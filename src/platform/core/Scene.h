@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/SceneObject.h"
@@ -57,6 +59,21 @@ class Scene {
   std::vector<SceneObject*> Objects() const;
   std::vector<SceneObject*> Roots() const;
   size_t ObjectCount() const;
+
+  /// A per-scene part of an engine system (the physics world, the interface canvas list):
+  /// made from the scene on first use, gone after the scene's objects are destroyed.
+  template <class T>
+  T& Extension() {
+    auto it = extensions_.find(std::type_index(typeid(T)));
+    if (it == extensions_.end())
+      it = extensions_.emplace(std::type_index(typeid(T)), std::make_shared<T>(*this)).first;
+    return *static_cast<T*>(it->second.get());
+  }
+  template <class T>
+  T* FindExtension() const {
+    auto it = extensions_.find(std::type_index(typeid(T)));
+    return it == extensions_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
 
   /// While loading, objects and components are built without any hook; FinishLoading then
   /// runs creation and activation in file order.
@@ -113,6 +130,7 @@ class Scene {
   std::vector<Component*> live_;                       // every component, creation order
   std::vector<Component*> firstFrameQueue_;
   std::vector<PendingDestroy> pendingDestroy_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
   bool needsFree_ = false;
   int building_ = 0;  // objects being copied get their hooks once the copy is whole
 };

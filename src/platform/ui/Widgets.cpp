@@ -1,0 +1,42 @@
+#include "platform/ui/Widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+SNIPER_COMPONENT_TYPE(RectTransform, Component) {
+  t.Field("anchorMin", &RectTransform::anchorMin);
+  t.Field("anchorMax", &RectTransform::anchorMax);
+  t.Field("pivot", &RectTransform::pivot);
+  t.Field("anchoredPosition", &RectTransform::anchoredPosition);
+  t.Field("sizeDelta", &RectTransform::sizeDelta);
+}
+
+SNIPER_COMPONENT_TYPE(Image, Component) {
+  t.Field("sprite", &Image::sprite);
+  t.Field("color", &Image::color);
+  t.Field("fillAmount", &Image::fillAmount);
+}
+
+SNIPER_COMPONENT_TYPE(Slider, Component) {
+  t.Field("minValue", &Slider::minValue);
+  t.Field("maxValue", &Slider::maxValue);
+  t.Field("wholeNumbers", &Slider::wholeNumbers);
+  t.Field("interactable", &Slider::interactable);
+  t.Field("value", &Slider::value);
+  t.Field("onValueChanged", &Slider::onValueChanged);
+  t.Method("SetValue", &Slider::SetValue);
+}
+
+void Slider::SetValue(float v) {
+  const float lo = std::min(minValue, maxValue);
+  const float hi = std::max(minValue, maxValue);
+  v = std::clamp(v, lo, hi);
+  if (wholeNumbers) v = std::round(v);
+  if (v == value) return;
+  value = v;
+  onValueChanged.Fire();
+}
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+#include "platform/ui/Texture.h"
+
+namespace platform {
+
+/// Where an interface element sits on the canvas: anchors (0..1 of the parent), pivot, the
+/// anchored position and size in reference pixels.
+class RectTransform : public Component {
+  SNIPER_COMPONENT(RectTransform)
+
+ public:
+  Vec3 anchorMin = {0.5f, 0.5f, 0};
+  Vec3 anchorMax = {0.5f, 0.5f, 0};
+  Vec3 pivot = {0.5f, 0.5f, 0};
+  Vec3 anchoredPosition;
+  Vec3 sizeDelta = {100, 100, 0};
+};
+
+/// A picture or a flat colour; `fillAmount` cuts it (radial or horizontal bars).
+class Image : public Component {
+  SNIPER_COMPONENT(Image)
+
+ public:
+  std::shared_ptr<Texture> sprite;
+  Color color;
+  float fillAmount = 1;
+};
+
+/// A value between `minValue` and `maxValue` set by dragging its handle.
+class Slider : public Component {
+  SNIPER_COMPONENT(Slider)
+
+ public:
+  float minValue = 0;
+  float maxValue = 1;
+  bool wholeNumbers = false;
+  bool interactable = true;
+  float value = 0;
+  /// Fired, after the change, whenever SetValue changes the value.
+  SceneEvent onValueChanged;
+
+  /// Clamps (and rounds with wholeNumbers) and stores; fires onValueChanged on a change.
+  void SetValue(float v);
+};
+
+}  // namespace platform
