@@ -26,7 +26,20 @@ Engine::~Engine() {
 }
 
 void Engine::RemoveSystem(EngineSystem* system) {
-  std::erase(systems_, system);
+  // A system may leave while the systems are being walked; its slot empties now and the list
+  // closes up afterwards.
+  for (EngineSystem*& s : systems_)
+    if (s == system) s = nullptr;
+  if (walkingSystems_ == 0) std::erase(systems_, nullptr);
+}
+
+template <class Fn>
+void Engine::ForSystems(Fn fn) {
+  // By index: a system made during a step (a first tween, a first physics world) is appended.
+  ++walkingSystems_;
+  for (size_t i = 0; i < systems_.size(); ++i)
+    if (EngineSystem* s = systems_[i]) fn(*s);
+  if (--walkingSystems_ == 0) std::erase(systems_, nullptr);
 }
 
 Scene& Engine::NewScene(std::string name, int buildIndex) {
@@ -51,7 +64,7 @@ bool Engine::LoadScene(int buildIndex, std::string* error) {
 }
 
 void Engine::SwapScene(std::unique_ptr<Scene> next) {
-  for (EngineSystem* s : systems_) s->SceneChanging(*this, *scene_);
+  ForSystems([&](EngineSystem& s) { s.SceneChanging(*this, *scene_); });
   std::vector<std::unique_ptr<SceneObject>> survivors = scene_->ReleaseSurvivors();
   scene_->DestroyObjects(false);
   scene_ = std::move(next);
@@ -75,7 +88,7 @@ void Engine::AdvanceTime() {
 
 void Engine::RunFrame() {
   AdvanceTime();
-  for (EngineSystem* s : systems_) s->PollInput(*this);
+  ForSystems([&](EngineSystem& s) { s.PollInput(*this); });
   scene_->RunFirstFrameHooks();
 
   int steps = 0;
@@ -89,7 +102,7 @@ void Engine::RunFrame() {
     time_.fixedTime_ += step;
     time_.inPhysicsStep_ = true;
     scene_->RunPhysicsStepHooks();
-    for (EngineSystem* s : systems_) s->StepPhysics(*this, static_cast<float>(step));
+    ForSystems([&](EngineSystem& s) { s.StepPhysics(*this, static_cast<float>(step)); });
     sequences_.ResumePhysicsWaits();
     time_.inPhysicsStep_ = false;
   }
@@ -100,10 +113,10 @@ void Engine::RunFrame() {
   sequences_.ResumeFrameWaits();
   sequences_.RunDueCalls();
   scene_->RunLateFrameHooks();
-  for (EngineSystem* s : systems_) s->UpdateViews(*this);
-  for (EngineSystem* s : systems_) s->Draw(*this);
+  ForSystems([&](EngineSystem& s) { s.UpdateViews(*this); });
+  ForSystems([&](EngineSystem& s) { s.Draw(*this); });
   scene_->RunGuiHooks();
-  for (EngineSystem* s : systems_) s->EndFrame(*this);
+  ForSystems([&](EngineSystem& s) { s.EndFrame(*this); });
   sequences_.ResumeEndOfFrame();
   scene_->ProcessDestruction(false);
 

@@ -114,6 +114,8 @@ class Engine {
 
  private:
   void AdvanceTime();
+  template <class Fn>
+  void ForSystems(Fn fn);
   void SwapScene(std::unique_ptr<Scene> next);
 
   std::unique_ptr<Clock> clock_;
@@ -122,6 +124,7 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   SceneSource sceneSource_;
   std::vector<EngineSystem*> systems_;
+  int walkingSystems_ = 0;
   int requestedScene_ = -1;
   bool quitRequested_ = false;
   bool shutDown_ = false;

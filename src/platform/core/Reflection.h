@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -65,7 +66,10 @@ struct FieldType {
   FieldKind kind;
   std::string typeName;
   const EnumInfo* enumInfo = nullptr;  // kEnum
-  const TypeInfo* record = nullptr;    // kRecord; the component type for kComponentRef
+  // kRecord: its table; kComponentRef: the component type. Looked up on first use, so two
+  // classes can hold references to each other.
+  const TypeInfo& (*recordType)() = nullptr;
+  const TypeInfo* Record() const { return recordType ? &recordType() : nullptr; }
   const char* assetKind = nullptr;     // kAsset
   const FieldType* element = nullptr;  // kArray
   void (*copy)(void* dst, const void* src) = nullptr;
@@ -174,6 +178,14 @@ const FieldType* BuildFieldType();
 
 std::string DemangledName(const char* mangled);
 
+// The class name without the engine's namespace, for messages.
+template <class T>
+std::string ShortTypeName() {
+  std::string name = DemangledName(typeid(T).name());
+  if (name.rfind("platform::", 0) == 0) name.erase(0, 10);
+  return name;
+}
+
 }  // namespace detail
 
 template <class T>
@@ -218,8 +230,8 @@ const FieldType* BuildFieldType() {
         f.getRef = [](const void* p) -> void* { return static_cast<const T*>(p)->get(); };
         return f;
       } else {
-        FieldType f = MakeFieldType<T>(FieldKind::kComponentRef, Target::StaticType().name);
-        f.record = &Target::StaticType();
+        FieldType f = MakeFieldType<T>(FieldKind::kComponentRef, ShortTypeName<Target>());
+        f.recordType = &Target::StaticType;
         f.setRef = [](void* p, SceneObject*, Component* c) {
           static_cast<T*>(p)->Reset(c ? dynamic_cast<Target*>(c) : nullptr);
         };
@@ -246,8 +258,8 @@ const FieldType* BuildFieldType() {
       f.at = [](void* p, size_t i) -> void* { return &(*static_cast<T*>(p))[i]; };
       return f;
     } else if constexpr (Record<T>) {
-      FieldType f = MakeFieldType<T>(FieldKind::kRecord, T::StaticType().name);
-      f.record = &T::StaticType();
+      FieldType f = MakeFieldType<T>(FieldKind::kRecord, ShortTypeName<T>());
+      f.recordType = &T::StaticType;
       return f;
     } else {
       static_assert(sizeof(T) == 0, "this field type cannot be reflected");

@@ -38,7 +38,7 @@ void RemapField(const FieldType& type, void* field, const CloneMap& map) {
         RemapField(*type.element, type.at(field, i), map);
       break;
     case FieldKind::kRecord:
-      for (const FieldInfo* f : type.record->AllFields())
+      for (const FieldInfo* f : type.Record()->AllFields())
         RemapField(*f->type, f->access(field), map);
       break;
     case FieldKind::kEvent:

@@ -693,7 +693,7 @@ struct Reader::Impl {
         v.ref = ReadRef(j, nullptr, path, label, ctx);
         break;
       case FieldKind::kComponentRef:
-        v.ref = ReadRef(j, t.record, path, label, ctx);
+        v.ref = ReadRef(j, t.Record(), path, label, ctx);
         break;
       case FieldKind::kAsset: {
         if (j.IsNull()) break;
@@ -704,15 +704,15 @@ struct Reader::Impl {
         break;
       }
       case FieldKind::kRecord: {
-        if (!j.IsObject()) expected("an object of " + t.record->name + " fields");
+        if (!j.IsObject()) expected("an object of " + t.Record()->name + " fields");
         if (j.repeatedKey) CheckKeys(j, ctx, path, label.Str());
         v.fields.reserve(j.size());
         for (const JsonMember& item : j.Members()) {
           const Label fieldLabel = FieldOf(label, item.key);
-          const FieldInfo* field = t.record->FindField(item.key);
+          const FieldInfo* field = t.Record()->FindField(item.key);
           if (!field)
             Fail(ctx, path, fieldLabel,
-                 t.record->name + " has no field " + Quoted(item.key) + FieldList(*t.record));
+                 t.Record()->name + " has no field " + Quoted(item.key) + FieldList(*t.Record()));
           v.fields.push_back({field, ReadValue(*field->type, item.value, path, fieldLabel, ctx)});
         }
         break;
