@@ -3,8 +3,10 @@
 #include "frontend/MainMenuController.h"
 #include "level/PrefsKeys.h"
 #include "level/UIController.h"
+#include "platform/anim/Animation.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/services/Analytics.h"
 #include "targets/AnimationEventCaller.h"
@@ -67,6 +69,7 @@ SNIPER_COMPONENT_TYPE(GameManager, platform::Component) {
   t.Field("totalHeadShot", &GameManager::totalHeadShot);
   t.Field("levelManager_Challange", &GameManager::levelManager_Challange);
   t.Field("animEventCaller", &GameManager::animEventCaller);
+  t.Field("hitFlashTween", &GameManager::hitFlashTween);
   t.Field("reverseAnimIsRunning", &GameManager::reverseAnimIsRunning);
   t.Field("victoryObj", &GameManager::victoryObj);
   t.Field("victoryStarObj", &GameManager::victoryStarObj);
@@ -78,6 +81,25 @@ SNIPER_COMPONENT_TYPE(GameManager, platform::Component) {
   t.Method("OpenLevel", &GameManager::OpenLevel);
   t.Method("SetLevels_Challange", &GameManager::SetLevels_Challange);
   t.Method("delayCallChallange", &GameManager::delayCallChallange);
+  t.Method("LevelComplete", &GameManager::LevelComplete);
+  t.Method("LevelFailed", &GameManager::LevelFailed);
+  t.Method("endingShaska", &GameManager::endingShaska);
+  t.Method("Die", &GameManager::Die);
+  t.Method("PlayerIsHit", &GameManager::PlayerIsHit);
+  t.Method("ReverseAnimationTrigger", &GameManager::ReverseAnimationTrigger);
+  t.Method("ReverseAnimIsRunning",
+           static_cast<bool (GameManager::*)(bool)>(&GameManager::ReverseAnimIsRunning));
+  t.Method("SetReverseAnimToFalse", &GameManager::SetReverseAnimToFalse);
+  t.Method("SetSlowBullet", &GameManager::SetSlowBullet);
+  t.Method("ApplyDammage", &GameManager::ApplyDammage);
+  t.Method("Victory", &GameManager::Victory);
+  t.Method("VictorStar", &GameManager::VictorStar);
+  t.Method("VictoryFalse", &GameManager::VictoryFalse);
+  t.Method("unfreez", &GameManager::unfreez);
+  t.Method("ScopeZoomPlay", &GameManager::ScopeZoomPlay);
+  t.Method("PlayerHitSound", &GameManager::PlayerHitSound);
+  t.Method("PlayerHitImage", &GameManager::PlayerHitImage);
+  t.Method("PlayerDieSound", &GameManager::PlayerDieSound);
 }
 
 const char* GameManager::ProgressionEvent(LevelType mode) {
@@ -187,6 +209,9 @@ void GameManager::OnFirstFrame() {
 
   // 9.
   Log::Line("TotalAnimals" + std::to_string(scene().FindObjectsWithTag("Animals").size()));
+
+  // 10.
+  UIController::CallAds(scene(), "SHOW_BANNER", UIController::kGameplay);
 }
 
 void GameManager::LogProgression(const std::string& parameter) {
@@ -290,4 +315,209 @@ void GameManager::delayCallChallange() {
     child->object().SetName("Level " + std::to_string(i + 1));
     levelManagerChallange[i].levelToOpen = &child->object();
   }
+}
+
+// ---- The end of a level play ----
+
+const char* GameManager::UnlockKey(LevelType mode) {
+  switch (mode) {
+    case LevelType::JungleMode:
+      return PrefsKeys::MaxSceneOne;
+    case LevelType::SafariMode:
+      return PrefsKeys::LevelUnlockedSafari;
+    case LevelType::ChallangeMode:
+      return PrefsKeys::LevelUnlockedChallange;
+    case LevelType::ProMode:
+      return PrefsKeys::LevelUnlockedProMode;
+    case LevelType::FreeRoamMode:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+int GameManager::PrizeGun(int levelNumber) {
+  // Level 1 gives gun 2 and level 5 gun 4. The won-gun panel checks the very key its claim
+  // writes, so the panel stops coming back once the gun is owned (gun 2 may also have come
+  // from the daily offer or the coin store; then the panel is skipped as well).
+  if (levelNumber == 1) return 2;
+  if (levelNumber == 5) return 4;
+  return 0;
+}
+
+UIController* GameManager::Hud() const {
+  return uc ? uc.get() : UIController::instance.get();
+}
+
+int GameManager::LevelNumber() const {
+  const UIController* hud = Hud();
+  return hud ? hud->currentScenePart : map1Part + 1;
+}
+
+bool GameManager::Settle() {
+  // Two last targets, or a win and a loss, can each start an outcome; the level is paid for
+  // and shown once, by whichever gets to its panel first.
+  if (settled_) {
+    Log::Line("GameManager: the level has already ended; this outcome is dropped");
+    return false;
+  }
+  settled_ = true;
+  return true;
+}
+
+platform::Sequence GameManager::LevelComplete(float delay) {
+  co_await platform::Wait(delay);
+  Victory();
+  co_await platform::Wait(1.5f);
+  VictorStar();
+  co_await platform::Wait(1.1f);
+  StartSequence("VictoryFalse");
+  timerEnabled = false;
+  co_await platform::Wait(delay);
+  if (!Settle()) co_return;
+
+  const int coinsNow = Prefs::GetInt(*this, PrefsKeys::totalcoins, 0) + 200;
+  Prefs::SetInt(*this, PrefsKeys::totalcoins, coinsNow);
+
+  const int n = LevelNumber();
+  if (UIController* hud = Hud()) {
+    const int prize = PrizeGun(n);
+    if (prize != 0 && Prefs::GetInt(*this, PrefsKeys::guns(prize), 0) == 0)
+      hud->ShowUnlockedGun();
+    else
+      hud->ShowLevelComplete();
+  }
+
+  // The jungle and safari list bounds every mode: its last level unlocks nothing.
+  if (n <= static_cast<int>(levelManager.size()) - 1) {
+    Log::Line("levelIncre");
+    if (const char* key = UnlockKey(mode()))
+      if (n >= Prefs::GetInt(*this, key, 1)) Prefs::SetInt(*this, key, n + 1);
+  }
+
+  if (coins) coins->SetText(std::to_string(Prefs::GetInt(*this, PrefsKeys::totalcoins, 0)));
+  if (mode() != LevelType::FreeRoamMode) LogProgression("Completed");
+}
+
+platform::Sequence GameManager::LevelFailed(float delay) {
+  co_await platform::Wait(delay);
+  if (!Settle()) co_return;
+  if (UIController* hud = Hud()) hud->ShowLevelFailed();
+  if (mode() != LevelType::FreeRoamMode) LogProgression("Failed");
+}
+
+void GameManager::OnFrame() {
+  if (!timerEnabled || mode() != LevelType::ChallangeMode) return;
+  // Scaled time once more by the scale: the clock crawls under the bullet camera's slow motion.
+  gameplayTimer -= time().DeltaTime() * time().TimeScale();
+  if (gameplayTimer < 0.01f) {
+    timerEnabled = false;
+    StartSequence("LevelFailed", 1.0f);
+  }
+}
+
+void GameManager::PlayerIsHit() {
+  AnimationEventCaller* attacker = animEventCaller.get();
+  if (!attacker) return;
+  if (attacker->hitCount <= 1) {
+    PlayerHitSound();
+    PlayerHitImage();
+    attacker->HitcountIncrement(1);
+    StartSequence("ReverseAnimationTrigger");
+  }
+  if (attacker->hitCount > 1) Die();
+}
+
+void GameManager::Die() {
+  Invoke("PlayerDieSound", 1.0f);
+  StartSequence("LevelFailed", 1.0f);
+}
+
+void GameManager::PlayerDieSound() {
+  if (playerDie) playerDie->Play();
+}
+
+platform::Sequence GameManager::ReverseAnimationTrigger() {
+  co_await platform::Wait(0.02f);
+  reverseAnimIsRunning = true;
+  if (!animEventCaller) co_return;
+  platform::Animator* animator = animEventCaller->GetComponent<platform::Animator>();
+  if (!animator) animator = animEventCaller->object().GetComponentInChildren<platform::Animator>();
+  if (!animator) co_return;
+  animator->speed = 0.3f;
+  animator->Play("R_AttackMidAir");
+  animator->SetTrigger("ReverseTrigger");
+}
+
+bool GameManager::ReverseAnimIsRunning(bool /*flag*/) {
+  reverseAnimIsRunning = true;
+  return true;
+}
+
+bool GameManager::SetReverseAnimToFalse(bool /*flag*/) {
+  reverseAnimIsRunning = false;
+  return false;
+}
+
+platform::Sequence GameManager::endingShaska() {
+  co_await platform::Wait(3.0f);
+  SetActive(endingshaska, true);
+  StartSequence("LevelComplete", 2.0f);
+  if (prison) {
+    if (auto* animator = prison->GetComponent<platform::Animator>()) animator->Play("Walk");
+    if (const platform::TypeInfo* roam = platform::TypeRegistry::Find("guidance"))
+      if (platform::Component* walker = prison->GetComponent(*roam)) walker->SetEnabled(true);
+  }
+  // The HUD and the player leave the stage while the ending plays.
+  if (SceneObject* hud = scene().Find("InGameUI")) hud->SetActive(false);
+  if (SceneObject* body = scene().Find("Player")) body->SetActive(false);
+}
+
+platform::Sequence GameManager::SetSlowBullet() {
+  slowBullet = true;
+  co_await platform::Wait(3.0f);
+  slowBullet = false;
+}
+
+void GameManager::ApplyDammage() {
+  if (!painFadeObj) return;
+  SceneObject* pain = scene().Instantiate(*painFadeObj);
+  // The template waits inactive in the scene; its copy is the one that shows.
+  pain->SetActive(true);
+  if (auto* source = pain->GetComponent<platform::AudioSource>()) source->Play();
+}
+
+void GameManager::Victory() {
+  SetActive(victoryObj, true);
+}
+
+void GameManager::VictorStar() {
+  SetActive(victoryStarObj, true);
+  if (victoryObj)
+    if (auto* source = victoryObj->GetComponent<platform::AudioSource>()) source->Play();
+}
+
+platform::Sequence GameManager::VictoryFalse() {
+  co_await platform::Wait(2.0f);
+  SetActive(victoryObj, false);
+  SetActive(victoryStarObj, false);
+}
+
+void GameManager::unfreez() {
+  if (!archer) return;
+  if (auto* body = archer->GetComponent<platform::Rigidbody>()) {
+    body->constraints = platform::kFreezePositionY;
+    body->ApplySettings();
+  }
+}
+
+void GameManager::ScopeZoomPlay() {
+  if (scopeZoom) scopeZoom->Play();
+}
+
+void GameManager::PlayerHitSound() {
+  if (playerHit) playerHit->Play();
+}
+
+void GameManager::PlayerHitImage() {
+  if (hitFlashTween) UIController::ToggleTween(&hitFlashTween->object());
 }

@@ -81,6 +81,8 @@ class GameManager : public platform::Component {
   int totalHeadShot = 0;
   platform::Ref<platform::SceneObject> levelManager_Challange;
   platform::Ref<AnimationEventCaller> animEventCaller;
+  // The red hit-flash image's tween element.
+  platform::Ref<platform::Component> hitFlashTween;
   bool reverseAnimIsRunning = false;
   platform::Ref<platform::SceneObject> victoryObj;
   platform::Ref<platform::SceneObject> victoryStarObj;
@@ -100,6 +102,39 @@ class GameManager : public platform::Component {
   /// A new free-roam animal at `position`, one second after a kill.
   platform::Sequence AnimalInstant(platform::Vec3 position);
 
+  // The end of a level play, each after `delay` seconds; targets and mission scripts start
+  // them by name.
+  platform::Sequence LevelComplete(float delay);
+  platform::Sequence LevelFailed(float delay);
+  // The ending of level index 15: the prisoner walks off, then the level is complete.
+  platform::Sequence endingShaska();
+  // The player's death after the second bite.
+  void Die();
+  // An attacking dinosaur reached the player: the first bite hurts, the second kills.
+  void PlayerIsHit();
+  // The attacker backs off after a bite.
+  platform::Sequence ReverseAnimationTrigger();
+  // Animation events about the attacker's retreat.
+  bool ReverseAnimIsRunning(bool flag);
+  bool SetReverseAnimToFalse(bool flag);
+  bool ReverseAnimIsRunning() const { return reverseAnimIsRunning; }
+  // Bullets creep and accelerate for three seconds after one finds a target.
+  platform::Sequence SetSlowBullet();
+  // A vehicle reached the player.
+  void ApplyDammage();
+  void Victory();
+  void VictorStar();
+  platform::Sequence VictoryFalse();
+  void unfreez();
+  void ScopeZoomPlay();
+  void PlayerHitSound();
+  void PlayerHitImage();
+
+  /// The store key holding the highest playable level of a mode; null for free roam.
+  static const char* UnlockKey(LevelType mode);
+  /// The gun won by completing level `levelNumber` (any mode), or 0 when it wins none.
+  static int PrizeGun(int levelNumber);
+
   // Used while levels are laid out.
   void LevelsDuplicate();
   void SetPlayerPos();
@@ -113,8 +148,16 @@ class GameManager : public platform::Component {
  protected:
   void OnCreate() override;
   void OnFirstFrame() override;
+  void OnFrame() override;
 
  private:
+  // Settles the level once: the first outcome to reach its panel wins; returns false when
+  // the level was already settled.
+  bool Settle();
+  int LevelNumber() const;
+  UIController* Hud() const;
+  void PlayerDieSound();
+
   void FindAttacker();
   void SetUpWeather();
   const LevelManager* Entry(const std::vector<LevelManager>& list, int index,
@@ -123,6 +166,8 @@ class GameManager : public platform::Component {
   static void SetActive(const platform::Ref<platform::SceneObject>& o, bool active) {
     if (o) o->SetActive(active);
   }
+
+  bool settled_ = false;
 };
 
 SNIPER_ENUM(GameManager::LevelType, {"JungleMode", 0}, {"SafariMode", 1}, {"ChallangeMode", 2},

@@ -1,8 +1,19 @@
 #include "level/UIController.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "frontend/MainMenuController.h"
+#include "level/GameManager.h"
+#include "level/Lerptext.h"
 #include "level/PrefsKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "weapon/FPSInputController.h"
+#include "weapon/Gun.h"
+
+using platform::SceneObject;
 
 platform::Ref<UIController> UIController::instance;
 bool UIController::isPause = false;
@@ -10,12 +21,16 @@ bool UIController::gamestart = false;
 
 SNIPER_COMPONENT_TYPE(UIController, platform::Component) {
   t.Field("Canvas", &UIController::Canvas);
+  t.Field("fade", &UIController::fade);
   t.Field("showCamUI", &UIController::showCamUI);
   t.Field("OnFootUI", &UIController::OnFootUI);
   t.Field("DriveMobUI", &UIController::DriveMobUI);
+  t.Field("ScopeZoomSlider", &UIController::ScopeZoomSlider);
   t.Field("ScopeTexture", &UIController::ScopeTexture);
+  t.Field("achievmentHitText", &UIController::achievmentHitText);
   t.Field("headHitHint", &UIController::headHitHint);
   t.Field("noScopeHint", &UIController::noScopeHint);
+  t.Field("enemyRadar", &UIController::enemyRadar);
   t.Field("InGameUI", &UIController::InGameUI);
   t.Field("PauseUI", &UIController::PauseUI);
   t.Field("LevelCompleteP", &UIController::LevelCompleteP);
@@ -27,17 +42,150 @@ SNIPER_COMPONENT_TYPE(UIController, platform::Component) {
   t.Field("MaxSceneOne", &UIController::MaxSceneOne);
   t.Field("gameui", &UIController::gameui);
   t.Field("leveltoload", &UIController::leveltoload);
+  t.Field("gm", &UIController::gm);
+  t.Field("mouseSenstivitylider", &UIController::mouseSenstivitylider);
+  t.Field("buttonTapSound", &UIController::buttonTapSound);
+  t.Field("scopeToggleSound", &UIController::scopeToggleSound);
+  t.Field("killSounds", &UIController::killSounds);
+  t.Field("missedShotSound", &UIController::missedShotSound);
+  t.Field("walkieSoundEfect", &UIController::walkieSoundEfect);
   t.Field("gameplayTimerText", &UIController::gameplayTimerText);
   t.Field("timerBg", &UIController::timerBg);
   t.Field("BriefPanel", &UIController::BriefPanel);
+  t.Field("BriefText", &UIController::BriefText);
+  t.Field("fpsinput", &UIController::fpsinput);
+  t.Field("completeCameracoinEffect", &UIController::completeCameracoinEffect);
+  t.Field("totalheadShotCount", &UIController::totalheadShotCount);
+  t.Field("gunUnlockedCamera", &UIController::gunUnlockedCamera);
+  t.Field("gunsUnlockedModel", &UIController::gunsUnlockedModel);
   t.Field("objectiveObject", &UIController::objectiveObject);
+  t.Field("audioToggle", &UIController::audioToggle);
   t.Field("betweenScope", &UIController::betweenScope);
   t.Field("scopeActive", &UIController::scopeActive);
+  t.Method("HowToPlayOn", &UIController::HowToPlayOn);
+  t.Method("HowToPlayOff", &UIController::HowToPlayOff);
+  t.Method("StartTimerForChallange", &UIController::StartTimerForChallange);
   t.Method("EnableChallangeBrief", &UIController::EnableChallangeBrief);
+  t.Method("EnableCProBrief", &UIController::EnableCProBrief);
+  t.Method("StartGame", &UIController::StartGame);
+  t.Method("ScopeToggle", &UIController::ScopeToggle);
+  t.Method("ScopDelay", &UIController::ScopDelay);
+  t.Method("Fire", &UIController::Fire);
+  t.Method("PauseGame", &UIController::PauseGame);
+  t.Method("ResumeGame", &UIController::ResumeGame);
+  t.Method("Restart", &UIController::Restart);
+  t.Method("RestartScene", &UIController::RestartScene);
+  t.Method("BackToMM", &UIController::BackToMM);
+  t.Method("LoadNextLevel", &UIController::LoadNextLevel);
+  t.Method("Brief", &UIController::Brief);
+  t.Method("showAchievementText", &UIController::showAchievementText);
+  t.Method("randomKillSounds", &UIController::randomKillSounds);
+  t.Method("randomMissedSound", &UIController::randomMissedSound);
+  t.Method("PlayKillSound", &UIController::PlayKillSound);
+  t.Method("PlayMissedSound", &UIController::PlayMissedSound);
+  t.Method("EnemyAlertedShow", &UIController::EnemyAlertedShow);
+  t.Method("EnemyInvoke", &UIController::EnemyInvoke);
+  t.Method("ShowLevelComplete", &UIController::ShowLevelComplete);
+  t.Method("ShowLevelFailed", &UIController::ShowLevelFailed);
+  t.Method("ShowUnlockedGun", &UIController::ShowUnlockedGun);
+  t.Method("ClaimUnlockedGun", &UIController::ClaimUnlockedGun);
 }
+
+namespace {
+
+// The first component of `type` on `object`, or null.
+platform::Component* ComponentOf(const SceneObject& object, const platform::TypeInfo& type) {
+  for (const auto& c : object.components())
+    if (type.isInstance && type.isInstance(*c)) return c.get();
+  return nullptr;
+}
+
+// A field of a component the HUD knows only by name.
+template <class F>
+F* FieldOf(platform::Component& c, std::string_view name, platform::FieldKind kind) {
+  const platform::FieldInfo* field = c.Type().FindField(name);
+  if (!field || field->type->kind != kind) return nullptr;
+  return static_cast<F*>(field->access(&c));
+}
+
+// At least two digits, the sign in front: "05", "60", "-01", "123".
+std::string TwoDigits(long value) {
+  const std::string digits = std::to_string(std::labs(value));
+  return (value < 0 ? "-" : "") + (digits.size() < 2 ? "0" + digits : digits);
+}
+
+}  // namespace
+
+// ---- Shared helpers ----
+
+std::string UIController::TimerText(float seconds) {
+  const double t = seconds;
+  const long minutes = static_cast<long>(t / 60.0);
+  // Rounded, not cut: 59.6 seconds reads as 60.
+  const long wholeSeconds = static_cast<long>(std::nearbyint(std::fmod(t, 60.0)));
+  char twoDecimals[64];
+  std::snprintf(twoDecimals, sizeof twoDecimals, "%.2f", t);
+  const std::string decimals(twoDecimals);
+  const size_t point = decimals.find('.');
+  const std::string hundredths = point == std::string::npos ? "00" : decimals.substr(point + 1);
+  return TwoDigits(minutes) + ":" + TwoDigits(wholeSeconds) + ":" + hundredths;
+}
+
+bool UIController::CallAds(const platform::Scene& scene, std::string_view operation,
+                           int placement) {
+  // A run may have no ad manager at all.
+  const platform::TypeInfo* type = platform::TypeRegistry::Find("AdsManager");
+  if (!type) return false;
+  for (SceneObject* o : scene.Objects()) {
+    if (!o->activeInHierarchy()) continue;
+    if (platform::Component* ads = ComponentOf(*o, *type)) {
+      const platform::Value value = placement >= 0 ? platform::Value(placement) : platform::Value();
+      return ads->CallMethod(operation, value);
+    }
+  }
+  return false;
+}
+
+void UIController::ToggleTween(SceneObject* element) {
+  if (!element) return;
+  element->SetActive(true);
+  if (const platform::TypeInfo* type = platform::TypeRegistry::Find("TweenElement"))
+    if (platform::Component* tween = ComponentOf(*element, *type)) tween->CallMethod("Toggle");
+}
+
+Gun* UIController::CurrentGun() const {
+  if (!fpsinput || !fpsinput->gunHanddle) return nullptr;
+  return dynamic_cast<Gun*>(fpsinput->gunHanddle->current());
+}
+
+void UIController::SetHideCursor(bool hide) {
+  if (Gun* gun = CurrentGun()) gun->hideCursor = hide;
+}
+
+bool UIController::ChallengeMode() const {
+  return gm && gm->mode() == GameManager::LevelType::ChallangeMode;
+}
+
+bool UIController::SoundOn() const {
+  platform::Component* toggle = audioToggle.get();
+  if (!toggle) return true;
+  const bool* on = FieldOf<bool>(*toggle, "Toggle", platform::FieldKind::kBool);
+  return !on || *on;
+}
+
+void UIController::PlayOnce(const std::shared_ptr<platform::AudioClip>& clip) {
+  if (!clip) return;
+  auto* source = GetComponent<platform::AudioSource>();
+  // The HUD's sounds need a source on its object; a scene without one still hears them.
+  if (!source) source = object().AddComponent<platform::AudioSource>();
+  source->PlayOneShot(clip);
+}
+
+// ---- Engine-driven steps ----
 
 void UIController::OnCreate() {
   instance = this;
+  ToggleTween(fade.get());
   isPause = false;
   scene().engine().time().SetTimeScale(1);
   MaxSceneOne = Prefs::GetInt(*this, PrefsKeys::MaxSceneOne, 1);
@@ -46,6 +194,269 @@ void UIController::OnCreate() {
   platform::Log::Line("Max Parts Unlocked " + std::to_string(MaxSceneOne));
 }
 
+void UIController::OnActivate() {
+  HowToPlayOn();
+}
+
+void UIController::OnFirstFrame() {
+  gm = GameManager::instance;
+  SceneObject* player = gm && gm->player ? gm->player.get() : scene().Find("Player");
+  fpsinput = player ? player->GetComponentInChildren<FPSInputController>() : nullptr;
+  if (fpsinput && mouseSenstivitylider) mouseSenstivitylider->SetValue(fpsinput->sensitivityX);
+  audioToggle.Reset();
+  if (const platform::TypeInfo* type = platform::TypeRegistry::Find("AudioTurnOffGamePause"))
+    audioToggle = ComponentOf(object(), *type);
+}
+
+void UIController::OnFrame() {
+  if (ChallengeMode() && gameplayTimerText)
+    gameplayTimerText->SetText(TimerText(gm->gameplayTimer));
+  if (ScopeZoomSlider)
+    if (Gun* gun = CurrentGun()) gun->ZoomDelta(static_cast<int>(ScopeZoomSlider->value));
+  if (!gameui) SetActive(InGameUI, false);
+}
+
+// ---- The objective panel ----
+
+void UIController::HowToPlayOn() {
+  SetActive(objectiveObject, true);
+  SetActive(InGameUI, false);
+}
+
+void UIController::HowToPlayOff() {
+  if (ChallengeMode()) StartTimerForChallange();
+  SetActive(objectiveObject, false);
+  SetActive(InGameUI, true);
+}
+
+void UIController::StartTimerForChallange() {
+  if (ChallengeMode()) gm->timerEnabled = true;
+  SetActive(BriefPanel, false);
+}
+
 void UIController::EnableChallangeBrief() {
-  if (timerBg) timerBg->SetActive(true);
+  SetActive(timerBg, true);
+}
+
+void UIController::EnableCProBrief() {
+  static const std::string kProBrief = "Hunt The Animals\nWith Only HeadShot";
+  if (BriefText) {
+    // The typer writes its story itself; without one the text is set at once.
+    std::string* story = nullptr;
+    if (const platform::TypeInfo* type = platform::TypeRegistry::Find("AutoType"))
+      if (platform::Component* typer = ComponentOf(BriefText->object(), *type))
+        story = FieldOf<std::string>(*typer, "story", platform::FieldKind::kString);
+    if (story)
+      *story = kProBrief;
+    else
+      BriefText->SetText(kProBrief);
+  }
+  SetActive(BriefPanel, true);
+}
+
+// ---- Buttons of the level ----
+
+void UIController::StartGame() {
+  SetActive(showCamUI, false);
+  SetActive(InGameUI, true);
+  gamestart = true;
+  SetHideCursor(false);
+  if (SceneObject* levelCam = scene().Find("LevelCam")) levelCam->SetActive(false);
+}
+
+void UIController::ScopeToggle() {
+  if (betweenScope) return;
+  betweenScope = true;
+  Invoke("ScopDelay", kScopeLock);
+  if (ScopeZoomSlider) ScopeZoomSlider->SetValue(0);
+  if (Gun* gun = CurrentGun()) gun->Zoom();
+  // The slider shows while the scope is up: it goes up when it was down.
+  if (ScopeZoomSlider) ScopeZoomSlider->object().SetActive(!scopeActive);
+  scopeActive = !scopeActive;
+  if (SoundOn()) PlayOnce(scopeToggleSound);
+}
+
+void UIController::ScopDelay() {
+  betweenScope = false;
+}
+
+void UIController::Fire() {
+  if (Gun* gun = CurrentGun()) gun->Shoot();
+}
+
+void UIController::PauseGame() {
+  CallAds(scene(), "HIDE_BANNER");
+  isPause = true;
+  SetActive(InGameUI, false);
+  SetActive(PauseUI, true);
+  PlayOnce(buttonTapSound);
+  SetHideCursor(true);
+  CallAds(scene(), "SHOW_INTERTITIAL", kOnPause);
+  CallAds(scene(), "SHOW_BANNER", kOnPause);
+  scene().engine().time().SetTimeScale(0);
+}
+
+void UIController::ResumeGame() {
+  CallAds(scene(), "HIDE_BANNER");
+  SetHideCursor(false);
+  PlayOnce(buttonTapSound);
+  isPause = false;
+  SetActive(InGameUI, true);
+  SetActive(PauseUI, false);
+  scene().engine().time().SetTimeScale(1);
+  if (fpsinput && mouseSenstivitylider) {
+    fpsinput->sensitivityX = mouseSenstivitylider->value;
+    fpsinput->sensitivityY = mouseSenstivitylider->value;
+  }
+}
+
+void UIController::Restart() {
+  CallAds(scene(), "HIDE_BANNER");
+  PlayOnce(buttonTapSound);
+  SetActive(loadingPanel, true);
+  StartSequence("RestartScene");
+}
+
+platform::Sequence UIController::RestartScene() {
+  // Real time: the panels that lead here have stopped game time.
+  co_await platform::WaitRealtime(2.0f);
+  scene().engine().RequestLoadScene(scene().buildIndex());
+}
+
+void UIController::BackToMM() {
+  CallAds(scene(), "HIDE_BANNER");
+  PlayOnce(buttonTapSound);
+  scene().engine().RequestLoadScene(0);
+}
+
+void UIController::LoadNextLevel() {
+  PlayOnce(buttonTapSound);
+  SetActive(loadingPanel, true);
+  StartSequence("Brief");
+  const int levels = gm ? static_cast<int>(gm->levelManager.size()) : 0;
+  if (currentScenePart > levels - 1) {
+    // The last level of the list: back to the menu, straight onto the modes.
+    MainMenuController::showModeSelection = true;
+    BackToMM();
+    Prefs::SetInt(*this, PrefsKeys::CurrentSceneOne, 1);
+  } else {
+    Prefs::SetInt(*this, PrefsKeys::CurrentSceneOne, currentScenePart + 1);
+    StartSequence("RestartScene");
+  }
+  CallAds(scene(), "SHOW_INTERTITIAL", kOnSuccess);
+  CallAds(scene(), "HIDE_BANNER");
+}
+
+platform::Sequence UIController::Brief() {
+  co_await platform::Wait(3.0f);
+  HowToPlayOn();
+}
+
+// ---- What targets and mission scripts show ----
+
+void UIController::showAchievementText() {
+  if (!achievmentHitText) return;
+  if (gm) achievmentHitText->numberLerp = gm->killedDistance;
+  achievmentHitText->object().SetActive(true);
+}
+
+void UIController::randomKillSounds() {
+  StartSequence("PlayKillSound");
+}
+
+void UIController::randomMissedSound() {
+  StartSequence("PlayMissedSound");
+}
+
+platform::Sequence UIController::PlayKillSound() {
+  co_await RadioLine(false);
+}
+
+platform::Sequence UIController::PlayMissedSound() {
+  co_await RadioLine(true);
+}
+
+platform::Sequence UIController::RadioLine(bool missed) {
+  const std::vector<std::shared_ptr<platform::AudioClip>>& lines =
+      missed ? missedShotSound : killSounds;
+  co_await platform::Wait(1.0f);
+  PlayOnce(walkieSoundEfect);
+  co_await platform::Wait(1.5f);
+  if (!lines.empty()) {
+    const int pick = scene().engine().random().Range(0, static_cast<int>(lines.size()));
+    PlayOnce(lines[static_cast<size_t>(pick)]);
+  }
+  co_await platform::Wait(0.5f);
+  PlayOnce(walkieSoundEfect);
+}
+
+void UIController::EnemyAlertedShow() {
+  SetActive(EnemyAlertedText, true);
+}
+
+void UIController::EnemyInvoke() {
+  const platform::TypeInfo* runnerType = platform::TypeRegistry::Find("carmove");
+  if (!runnerType) return;
+  const platform::TypeInfo* walkerType = platform::TypeRegistry::Find("animalMove");
+  for (SceneObject* enemy : scene().FindObjectsWithTag("Enemy")) {
+    platform::Component* runner = ComponentOf(*enemy, *runnerType);
+    if (!runner) continue;
+    const bool* dead = FieldOf<bool>(*runner, "isdead", platform::FieldKind::kBool);
+    if (dead && *dead) continue;
+    runner->SetEnabled(true);
+    if (walkerType)
+      if (platform::Component* walker = ComponentOf(*enemy, *walkerType)) walker->SetEnabled(false);
+  }
+}
+
+// ---- Result panels ----
+
+void UIController::ShowLevelComplete() {
+  SetActive(Canvas, true);
+  CallAds(scene(), "HIDE_BANNER");
+  gameui = false;
+  SetHideCursor(true);
+  platform::Log::Line("UIDisable");
+  SetActive(LevelCompleteP, true);
+  isPause = true;
+  scene().engine().time().SetTimeScale(0);
+  if (totalheadShotCount && gm) totalheadShotCount->SetText(std::to_string(gm->totalHeadShot));
+  ScopeToggle();
+  SetActive(completeCameracoinEffect, true);
+  // Every third level goes without an ad here.
+  if (currentScenePart % 3 != 0) CallAds(scene(), "SHOW_BANNER", kOnSuccess);
+}
+
+void UIController::ShowLevelFailed() {
+  SetActive(Canvas, true);
+  CallAds(scene(), "HIDE_BANNER");
+  gameui = false;
+  ScopeToggle();
+  SetHideCursor(true);
+  SetActive(LevelFailedP, true);
+  isPause = true;
+  CallAds(scene(), "SHOW_INTERTITIAL", kOnFailure);
+  CallAds(scene(), "SHOW_BANNER", kOnFailure);
+  scene().engine().time().SetTimeScale(0);
+}
+
+void UIController::ShowUnlockedGun() {
+  SetActive(gunUnlockedCamera, true);
+  SetActive(gunUnlockedPanel, true);
+  const int model = currentScenePart == 1 ? 0 : (currentScenePart == 5 ? 1 : -1);
+  if (model >= 0 && model < static_cast<int>(gunsUnlockedModel.size()))
+    SetActive(gunsUnlockedModel[static_cast<size_t>(model)], true);
+}
+
+void UIController::ClaimUnlockedGun() {
+  const int gun = GameManager::PrizeGun(currentScenePart);
+  if (gun != 0) {
+    GameManager::unLockedGunNumber = gun;
+    Prefs::SetInt(*this, PrefsKeys::guns(gun), 1);
+    // The won gun is the one in hand when the rifle is next set up.
+    GameManager::unlockGunLevel = true;
+  }
+  SetActive(gunUnlockedCamera, false);
+  SetActive(gunUnlockedPanel, false);
+  ShowLevelComplete();
 }

@@ -1,23 +1,49 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Widgets.h"
 
+class FPSInputController;
 class GameManager;
+class Gun;
+class Lerptext;
 
-// The gameplay scene's heads-up display and button handler. It reads the level number at
-// creation, so the level manager can set the level up on the first frame.
+// The gameplay scene's heads-up display and button handler: the objective panel, the fire and
+// scope buttons, the zoom slider, the challenge timer, pause, restart, next level, the result
+// panels and the radio chatter after a shot. It reads the level number at creation, so the
+// level manager can set the level up on the first frame.
 class UIController : public platform::Component {
   SNIPER_COMPONENT(UIController)
 
  public:
+  // Where the ad manager is asked to show an ad.
+  static constexpr int kOnSuccess = 4;
+  static constexpr int kOnFailure = 5;
+  static constexpr int kOnPause = 6;
+  static constexpr int kGameplay = 8;
+  // The scope button stays locked this long after each toggle.
+  static constexpr float kScopeLock = 0.5f;
+
   platform::Ref<platform::SceneObject> Canvas;
+  platform::Ref<platform::SceneObject> fade;
   platform::Ref<platform::SceneObject> showCamUI;
   platform::Ref<platform::SceneObject> OnFootUI;
   platform::Ref<platform::SceneObject> DriveMobUI;
+  platform::Ref<platform::Slider> ScopeZoomSlider;
   platform::Ref<platform::SceneObject> ScopeTexture;
+  platform::Ref<Lerptext> achievmentHitText;
   platform::Ref<platform::SceneObject> headHitHint;
   platform::Ref<platform::SceneObject> noScopeHint;
+  platform::Ref<platform::SceneObject> enemyRadar;
   platform::Ref<platform::SceneObject> InGameUI;
   platform::Ref<platform::SceneObject> PauseUI;
   platform::Ref<platform::SceneObject> LevelCompleteP;
@@ -29,10 +55,25 @@ class UIController : public platform::Component {
   int MaxSceneOne = 1;
   bool gameui = true;
   int leveltoload = 1;
+  platform::Ref<GameManager> gm;
+  platform::Ref<platform::Slider> mouseSenstivitylider;
+  std::shared_ptr<platform::AudioClip> buttonTapSound;
+  std::shared_ptr<platform::AudioClip> scopeToggleSound;
+  std::vector<std::shared_ptr<platform::AudioClip>> killSounds;
+  std::vector<std::shared_ptr<platform::AudioClip>> missedShotSound;
+  std::shared_ptr<platform::AudioClip> walkieSoundEfect;
   platform::Ref<platform::Text> gameplayTimerText;
   platform::Ref<platform::SceneObject> timerBg;
   platform::Ref<platform::SceneObject> BriefPanel;
+  platform::Ref<platform::Text> BriefText;
+  platform::Ref<FPSInputController> fpsinput;
+  platform::Ref<platform::SceneObject> completeCameracoinEffect;
+  platform::Ref<platform::Text> totalheadShotCount;
+  platform::Ref<platform::SceneObject> gunUnlockedCamera;
+  std::vector<platform::Ref<platform::SceneObject>> gunsUnlockedModel;
   platform::Ref<platform::SceneObject> objectiveObject;
+  // The in-level sound switch on this object; its Toggle (sound on) gates the scope sound.
+  platform::Ref<platform::Component> audioToggle;
   bool betweenScope = false;
   bool scopeActive = false;
 
@@ -42,9 +83,61 @@ class UIController : public platform::Component {
   /// Set when the level is set up and by the start button; aiming waits for it.
   static bool gamestart;
 
-  /// Shows the challenge timer's background.
+  // The objective panel.
+  void HowToPlayOn();
+  void HowToPlayOff();
+  void StartTimerForChallange();
   void EnableChallangeBrief();
+  void EnableCProBrief();
+  // Buttons of the level.
+  void StartGame();
+  void ScopeToggle();
+  void ScopDelay();
+  void Fire();
+  void PauseGame();
+  void ResumeGame();
+  void Restart();
+  platform::Sequence RestartScene();
+  void BackToMM();
+  void LoadNextLevel();
+  platform::Sequence Brief();
+  // What targets and mission scripts show on the HUD.
+  void showAchievementText();
+  void randomKillSounds();
+  void randomMissedSound();
+  platform::Sequence PlayKillSound();
+  platform::Sequence PlayMissedSound();
+  void EnemyAlertedShow();
+  void EnemyInvoke();
+  // The result panels the outcome sequences ask for.
+  void ShowLevelComplete();
+  void ShowLevelFailed();
+  void ShowUnlockedGun();
+  void ClaimUnlockedGun();
+
+  // The challenge clock as the HUD writes it: minutes, seconds, hundredths ("01:15:46").
+  static std::string TimerText(float seconds);
+  // Calls an operation of the ad manager by name, when the run has one (placement < 0: none).
+  // Returns whether a manager took the call.
+  static bool CallAds(const platform::Scene& scene, std::string_view operation, int placement = -1);
+  // Opens or closes a tween element; without one the element is simply shown.
+  static void ToggleTween(platform::SceneObject* element);
 
  protected:
   void OnCreate() override;
+  void OnActivate() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
+
+ private:
+  // The rifle the player holds now, or null.
+  Gun* CurrentGun() const;
+  void SetHideCursor(bool hide);
+  bool ChallengeMode() const;
+  bool SoundOn() const;
+  void PlayOnce(const std::shared_ptr<platform::AudioClip>& clip);
+  platform::Sequence RadioLine(bool missed);
+  static void SetActive(const platform::Ref<platform::SceneObject>& o, bool active) {
+    if (o) o->SetActive(active);
+  }
 };

@@ -30,10 +30,17 @@ SNIPER_COMPONENT_TYPE(Slider, Component) {
 }
 
 void Slider::SetValue(float v) {
+  // A broken drag or sum must not leave the handle nowhere and fire on every call.
+  if (std::isnan(v)) return;
   const float lo = std::min(minValue, maxValue);
   const float hi = std::max(minValue, maxValue);
   v = std::clamp(v, lo, hi);
-  if (wholeNumbers) v = std::round(v);
+  if (wholeNumbers) {
+    v = std::round(v);
+    // Rounding may step past an end that is not a whole number; stay on the bar.
+    if (v > hi) v = std::floor(hi);
+    if (v < lo) v = std::ceil(lo);
+  }
   if (v == value) return;
   value = v;
   onValueChanged.Fire();

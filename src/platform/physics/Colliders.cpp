@@ -1,0 +1,372 @@
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace platform {
+
+SNIPER_COMPONENT_TYPE(Collider, platform::Component) {
+  t.Field("isTrigger", &Collider::isTrigger);
+  t.Field("center", &Collider::center);
+}
+
+SNIPER_COMPONENT_TYPE(BoxCollider, platform::Collider) {
+  t.Field("size", &BoxCollider::size);
+}
+
+SNIPER_COMPONENT_TYPE(SphereCollider, platform::Collider) {
+  t.Field("radius", &SphereCollider::radius);
+}
+
+SNIPER_COMPONENT_TYPE(CapsuleCollider, platform::Collider) {
+  t.Field("radius", &CapsuleCollider::radius);
+  t.Field("height", &CapsuleCollider::height);
+  t.Field("direction", &CapsuleCollider::direction);
+}
+
+SNIPER_COMPONENT_TYPE(TerrainCollider, platform::Collider) {
+  t.Field("resolution", &TerrainCollider::resolution);
+  t.Field("size", &TerrainCollider::size);
+  t.Field("heights", &TerrainCollider::heights);
+}
+
+SNIPER_COMPONENT_TYPE(MeshCollider, platform::Collider) {
+  t.Field("vertices", &MeshCollider::vertices);
+  t.Field("triangles", &MeshCollider::triangles);
+  t.Field("convex", &MeshCollider::convex);
+}
+
+void Collider::OnActivate() {
+  if (physics::KindOf(*this) == physics::ShapeKind::kNone) return;
+  scene().Extension<PhysicsWorld>().AddCollider(*this);
+}
+
+void Collider::OnDeactivate() {
+  if (world_) world_->RemoveCollider(*this);
+}
+
+void Collider::OnDestroyed() {
+  if (world_) world_->RemoveCollider(*this);
+}
+
+void Collider::ApplySettings() {
+  if (world_) world_->ColliderChanged(*this);
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+  if (world_) return world_->AttachedBody(*this);
+  if (dynamic_cast<const CharacterController*>(this)) return nullptr;
+  for (const Transform* t = &transform(); t; t = t->parent())
+    if (Rigidbody* b = t->object().GetComponent<Rigidbody>())
+      if (b->IsActiveAndEnabled()) return b;
+  return nullptr;
+}
+
+namespace {
+
+// The lowest and highest sample, and where the terrain's shape sits in its object.
+struct TerrainSpan {
+  float low = 0, high = 0;
+};
+
+TerrainSpan SpanOf(const std::vector<float>& heights, size_t count) {
+  TerrainSpan s;
+  for (size_t i = 0; i < count; ++i) {
+    const float h = i < heights.size() ? heights[i] : 0.0f;
+    if (i == 0 || h < s.low) s.low = h;
+    if (i == 0 || h > s.high) s.high = h;
+  }
+  return s;
+}
+
+int TerrainResolution(const TerrainCollider& t) {
+  return std::max(2, t.resolution);
+}
+
+Vec3 AbsOf(const Vec3& v) {
+  return {std::abs(v.x), std::abs(v.y), std::abs(v.z)};
+}
+
+}  // namespace
+
+float TerrainCollider::HeightAt(float worldX, float worldZ) const {
+  const int res = TerrainResolution(*this);
+  const Vec3 local = transform().InverseTransformPoint({worldX, transform().position().y, worldZ});
+  const float cellX = std::abs(size.x) / static_cast<float>(res - 1);
+  const float cellZ = std::abs(size.z) / static_cast<float>(res - 1);
+  const float maxCell = static_cast<float>(res - 1);
+  const float fx = cellX > 0 ? std::clamp((local.x - center.x) / cellX, 0.0f, maxCell) : 0.0f;
+  const float fz = cellZ > 0 ? std::clamp((local.z - center.z) / cellZ, 0.0f, maxCell) : 0.0f;
+  const int i = std::min(static_cast<int>(fx), res - 2);
+  const int j = std::min(static_cast<int>(fz), res - 2);
+  const float u = fx - static_cast<float>(i), v = fz - static_cast<float>(j);
+  auto sample = [&](int x, int z) {
+    const size_t at = static_cast<size_t>(z) * static_cast<size_t>(res) + static_cast<size_t>(x);
+    return at < heights.size() ? heights[at] : 0.0f;
+  };
+  // Each cell is cut along the diagonal from (x+1, z) to (x, z+1), as the height field is.
+  const float h00 = sample(i, j), h10 = sample(i + 1, j), h01 = sample(i, j + 1),
+              h11 = sample(i + 1, j + 1);
+  const float h = u + v <= 1 ? h00 + (h10 - h00) * u + (h01 - h00) * v
+                             : h11 + (h01 - h11) * (1 - u) + (h10 - h11) * (1 - v);
+  return transform().TransformPoint({local.x, h * size.y + center.y, local.z}).y;
+}
+
+Vec3 Collider::WorldCenter() const {
+  Vec3 local = center;
+  if (const auto* t = dynamic_cast<const TerrainCollider*>(this)) {
+    const int res = TerrainResolution(*t);
+    const TerrainSpan s = SpanOf(t->heights, static_cast<size_t>(res) * static_cast<size_t>(res));
+    local += Vec3{t->size.x / 2, (s.low + s.high) / 2 * t->size.y, t->size.z / 2};
+  } else if (const auto* m = dynamic_cast<const MeshCollider*>(this)) {
+    if (!m->vertices.empty()) {
+      Vec3 lo = m->vertices[0], hi = m->vertices[0];
+      for (const Vec3& v : m->vertices) {
+        lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+        hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+      }
+      local += (lo + hi) * 0.5f;
+    }
+  }
+  return transform().TransformPoint(local);
+}
+
+namespace physics {
+
+ShapeKind KindOf(const Collider& c) {
+  if (dynamic_cast<const CharacterController*>(&c)) return ShapeKind::kController;
+  if (dynamic_cast<const BoxCollider*>(&c)) return ShapeKind::kBox;
+  if (dynamic_cast<const SphereCollider*>(&c)) return ShapeKind::kSphere;
+  if (dynamic_cast<const CapsuleCollider*>(&c)) return ShapeKind::kCapsule;
+  if (dynamic_cast<const TerrainCollider*>(&c)) return ShapeKind::kTerrain;
+  if (dynamic_cast<const MeshCollider*>(&c)) return ShapeKind::kMesh;
+  return ShapeKind::kNone;
+}
+
+ShapeParams ReadParams(const Collider& c, ShapeKind kind) {
+  ShapeParams p;
+  p.kind = kind;
+  p.trigger = c.isTrigger && kind != ShapeKind::kController;
+  p.center = c.center;
+  switch (kind) {
+    case ShapeKind::kBox:
+      p.size = static_cast<const BoxCollider&>(c).size;
+      break;
+    case ShapeKind::kSphere:
+      p.radius = static_cast<const SphereCollider&>(c).radius;
+      break;
+    case ShapeKind::kCapsule: {
+      const auto& k = static_cast<const CapsuleCollider&>(c);
+      p.radius = k.radius;
+      p.height = k.height;
+      p.direction = k.direction;
+      break;
+    }
+    case ShapeKind::kController: {
+      const auto& k = static_cast<const CharacterController&>(c);
+      p.radius = k.radius;
+      p.height = k.height;
+      break;
+    }
+    case ShapeKind::kTerrain: {
+      const auto& k = static_cast<const TerrainCollider&>(c);
+      p.resolution = k.resolution;
+      p.size = k.size;
+      p.data = k.heights.data();
+      p.count = k.heights.size();
+      break;
+    }
+    case ShapeKind::kMesh: {
+      const auto& k = static_cast<const MeshCollider&>(c);
+      p.convex = k.convex;
+      p.data = k.vertices.data();
+      p.count = k.vertices.size();
+      p.count2 = k.triangles.size();
+      break;
+    }
+    case ShapeKind::kNone:
+      break;
+  }
+  return p;
+}
+
+namespace {
+
+constexpr float kMinExtent = 1e-4f;
+// Bullet rounds box corners by this much at most; small boxes get a smaller rounding.
+constexpr float kBoxMargin = 0.04f;
+constexpr float kHullMargin = 0.01f;
+
+std::unique_ptr<btConvexShape> Capsule(int axis, float radius, float height) {
+  const float r = std::max(radius, kMinExtent);
+  const float cylinder = std::max(0.0f, height - 2 * r);
+  if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
+  if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+  return std::make_unique<btCapsuleShape>(r, cylinder);
+}
+
+float AxisOf(const Vec3& v, int axis) {
+  return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
+}
+
+void BuildTerrain(const TerrainCollider& t, const Vec3& s, BuiltShape& out) {
+  const int res = TerrainResolution(t);
+  const size_t count = static_cast<size_t>(res) * static_cast<size_t>(res);
+  if (t.resolution < 2 || t.heights.size() != count)
+    Log::Line("TerrainCollider at " + t.object().Path() + ": " + std::to_string(t.heights.size()) +
+              " heights for resolution " + std::to_string(t.resolution) + " (needs " +
+              std::to_string(count) + "); missing samples are 0, extra ones are ignored");
+  out.heights.assign(count, 0.0f);
+  std::copy_n(t.heights.begin(), std::min(count, t.heights.size()), out.heights.begin());
+  const TerrainSpan span = SpanOf(out.heights, count);
+  auto shape = std::make_unique<btHeightfieldTerrainShape>(res, res, out.heights.data(),
+                                                           btScalar(span.low), btScalar(span.high),
+                                                           1, false);
+  const Vec3 size = AbsOf(t.size);
+  const float cells = static_cast<float>(res - 1);
+  shape->setLocalScaling(btVector3(std::max(size.x / cells * s.x, kMinExtent),
+                                   std::max(size.y * s.y, kMinExtent),
+                                   std::max(size.z / cells * s.z, kMinExtent)));
+  // Rays over long distances are what the terrain costs most; the accelerator skips chunks.
+  shape->buildAccelerator();
+  out.offset = Vec3{size.x / 2, (span.low + span.high) / 2 * size.y, size.z / 2};
+  out.volume = size.x * size.z * std::max(size.y, 1.0f);
+  out.empty = false;
+  out.shape = std::move(shape);
+}
+
+void BuildMesh(const MeshCollider& m, const Vec3& s, bool convex, BuiltShape& out) {
+  const std::string where = "MeshCollider at " + m.object().Path();
+  out.vertices.reserve(m.vertices.size() * 3);
+  for (const Vec3& v : m.vertices) {
+    out.vertices.push_back(v.x * s.x);
+    out.vertices.push_back(v.y * s.y);
+    out.vertices.push_back(v.z * s.z);
+  }
+  if (m.triangles.size() % 3 != 0)
+    Log::Line(where + ": " + std::to_string(m.triangles.size()) +
+              " triangle indices are not whole triangles; the last ones are ignored");
+  const int vertexCount = static_cast<int>(m.vertices.size());
+  int dropped = 0;
+  for (size_t i = 0; i + 2 < m.triangles.size(); i += 3) {
+    const int a = m.triangles[i], b = m.triangles[i + 1], c = m.triangles[i + 2];
+    if (a < 0 || b < 0 || c < 0 || a >= vertexCount || b >= vertexCount || c >= vertexCount) {
+      ++dropped;
+      continue;
+    }
+    out.indices.insert(out.indices.end(), {a, b, c});
+  }
+  if (dropped > 0)
+    Log::Line(where + ": " + std::to_string(dropped) + " triangles name vertices beyond the " +
+              std::to_string(vertexCount) + " there are; they are left out");
+
+  btVector3 lo(0, 0, 0), hi(0, 0, 0);
+  for (size_t i = 0; i < out.vertices.size(); i += 3) {
+    const btVector3 v(out.vertices[i], out.vertices[i + 1], out.vertices[i + 2]);
+    if (i == 0) lo = hi = v;
+    lo.setMin(v);
+    hi.setMax(v);
+  }
+  const btVector3 extent = hi - lo;
+  out.volume = std::max(extent.x(), 0.01f) * std::max(extent.y(), 0.01f) *
+               std::max(extent.z(), 0.01f);
+
+  if (convex) {
+    if (m.vertices.empty()) {
+      Log::Line(where + ": no vertices; it collides with nothing");
+      return;
+    }
+    auto hull = std::make_unique<btConvexHullShape>(out.vertices.data(),
+                                                    static_cast<int>(m.vertices.size()),
+                                                    static_cast<int>(3 * sizeof(btScalar)));
+    hull->setMargin(kHullMargin);
+    hull->recalcLocalAabb();
+    out.empty = false;
+    out.shape = std::move(hull);
+    return;
+  }
+  if (out.indices.empty()) {
+    Log::Line(where + ": no whole triangles; it collides with nothing");
+    return;
+  }
+  btIndexedMesh part;
+  part.m_numTriangles = static_cast<int>(out.indices.size() / 3);
+  part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(out.indices.data());
+  part.m_triangleIndexStride = static_cast<int>(3 * sizeof(int));
+  part.m_numVertices = vertexCount;
+  part.m_vertexBase = reinterpret_cast<const unsigned char*>(out.vertices.data());
+  part.m_vertexStride = static_cast<int>(3 * sizeof(btScalar));
+  part.m_indexType = PHY_INTEGER;
+  part.m_vertexType = PHY_FLOAT;
+  out.mesh = std::make_unique<btTriangleIndexVertexArray>();
+  out.mesh->addIndexedMesh(part, PHY_INTEGER);
+  out.shape = std::make_unique<btBvhTriangleMeshShape>(out.mesh.get(), true);
+  out.empty = false;
+}
+
+}  // namespace
+
+BuiltShape BuildShape(const Collider& c, const ShapeParams& p, const Vec3& signedScale,
+                      bool forceConvex) {
+  BuiltShape out;
+  const Vec3 s = AbsOf(signedScale);
+  out.offset = p.center;
+  switch (p.kind) {
+    case ShapeKind::kBox: {
+      const Vec3 half = AbsOf(Vec3::Scale(p.size, s)) * 0.5f;
+      const btVector3 h(std::max(half.x, kMinExtent), std::max(half.y, kMinExtent),
+                        std::max(half.z, kMinExtent));
+      auto box = std::make_unique<btBoxShape>(h);
+      box->setMargin(std::min(kBoxMargin, 0.25f * std::min({h.x(), h.y(), h.z()})));
+      out.volume = 8 * h.x() * h.y() * h.z();
+      out.shape = std::move(box);
+      out.empty = false;
+      break;
+    }
+    case ShapeKind::kSphere: {
+      const float r = std::max(std::abs(p.radius) * std::max({s.x, s.y, s.z}), kMinExtent);
+      out.shape = std::make_unique<btSphereShape>(r);
+      out.volume = 4.0f / 3.0f * kPi * r * r * r;
+      out.empty = false;
+      break;
+    }
+    case ShapeKind::kCapsule:
+    case ShapeKind::kController: {
+      const int axis = p.kind == ShapeKind::kController ? 1 : std::clamp(p.direction, 0, 2);
+      const float along = AxisOf(s, axis);
+      const float across = std::max(AxisOf(s, (axis + 1) % 3), AxisOf(s, (axis + 2) % 3));
+      const float r = std::max(std::abs(p.radius) * across, kMinExtent);
+      const float h = std::abs(p.height) * along;
+      out.shape = Capsule(axis, r, h);
+      const float cylinder = std::max(0.0f, h - 2 * r);
+      out.volume = kPi * r * r * cylinder + 4.0f / 3.0f * kPi * r * r * r;
+      out.empty = false;
+      break;
+    }
+    case ShapeKind::kTerrain:
+      BuildTerrain(static_cast<const TerrainCollider&>(c), s, out);
+      out.offset += p.center;
+      break;
+    case ShapeKind::kMesh: {
+      const bool convex = p.convex || forceConvex;
+      BuildMesh(static_cast<const MeshCollider&>(c), signedScale, convex, out);
+      break;
+    }
+    case ShapeKind::kNone:
+      break;
+  }
+  if (!out.shape) {
+    out.shape = std::make_unique<btEmptyShape>();
+    out.empty = true;
+  }
+  return out;
+}
+
+}  // namespace physics
+}  // namespace platform

@@ -1,0 +1,1206 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+namespace physics {
+struct CarryOver {
+  explicit CarryOver(Engine&) {}
+  std::vector<Ref<Component>> items;
+};
+}  // namespace physics
+
+namespace {
+
+using physics::ChainState;
+using physics::CheckChain;
+using physics::Link;
+using physics::RefreshChain;
+using physics::ShapeKind;
+
+// What the broadphase pair filter needs to know about each Bullet object, in its user index 2.
+constexpr int kSideTrigger = 1;
+constexpr int kSideHasBody = 2;  // a rigid body or a character controller
+constexpr int kSideDynamic = 4;
+
+constexpr float kDefaultGravity = -9.81f;
+// Two colliders meet when their surfaces come this close; once met, they stay in contact until
+// Bullet drops the last contact point (a couple of centimetres apart), so resting contacts do
+// not flicker.
+constexpr float kContactSlop = 1e-3f;
+// Bodies slower than this for two seconds fall asleep.
+constexpr float kSleepLinear = 0.1f;
+constexpr float kSleepAngular = 0.1f;
+constexpr float kMinMass = 1e-4f;
+
+btVector3 ToBt(const Vec3& v) {
+  return {v.x, v.y, v.z};
+}
+Vec3 FromBt(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(const Quat& q) {
+  return {q.x, q.y, q.z, q.w};
+}
+Quat FromBt(const btQuaternion& q) {
+  return {q.x(), q.y(), q.z(), q.w()};
+}
+
+uint64_t PairKey(int a, int b) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+}
+
+btTransform RigidPose(const Transform& t) {
+  return btTransform(ToBt(t.rotation()), ToBt(t.position()));
+}
+
+btVector3 FactorOf(int constraints, int firstBit) {
+  return {(constraints & firstBit) ? 0.0f : 1.0f, (constraints & (firstBit << 1)) ? 0.0f : 1.0f,
+          (constraints & (firstBit << 2)) ? 0.0f : 1.0f};
+}
+
+bool WantsPair(int flagsA, int bodyA, int flagsB, int bodyB) {
+  if (bodyA >= 0 && bodyA == bodyB) return false;
+  const int both = flagsA | flagsB;
+  // Triggers report to anything that has a body; solid contacts need something simulated.
+  if (both & kSideTrigger) return (both & kSideHasBody) != 0;
+  return (both & kSideDynamic) != 0;
+}
+
+}  // namespace
+
+namespace physics {
+
+void RefreshChain(std::vector<Link>& chain, const Transform* t, const Transform* stop) {
+  chain.clear();
+  for (; t && t != stop; t = t->parent())
+    chain.push_back({t, physics::LocalPose::Of(*t)});
+}
+
+}  // namespace physics
+
+bool PhysicsWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a,
+                                                       btBroadphaseProxy* b) const {
+  const auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+  const auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+  return WantsPair(oa->getUserIndex2(), oa->getUserIndex3(), ob->getUserIndex2(),
+                   ob->getUserIndex3());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction and membership
+
+PhysicsWorld::PhysicsWorld(Scene& scene)
+    : scene_(scene),
+      engine_(scene.engine()),
+      carry_(&scene.engine().Extension<physics::CarryOver>()) {
+  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                     solver_.get(), config_.get());
+  world_->setGravity(btVector3(0, kDefaultGravity, 0));
+  // Static colliders sleep; the world updates their bounds only when they are moved.
+  world_->setForceUpdateAllAabbs(false);
+  world_->getPairCache()->setOverlapFilterCallback(&filter_);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  std::vector<Ref<Component>> carried;
+  for (BodyEntry& b : bodies_) {
+    if (!b.body) continue;
+    TearDownBody(b);
+    carried.emplace_back(b.body);
+    b.body->handle_ = -1;
+    b.body->world_ = nullptr;
+  }
+  for (ColliderEntry& e : colliders_) {
+    if (!e.collider) continue;
+    DropColliderObject(e);
+    carried.emplace_back(e.collider);
+    e.collider->handle_ = -1;
+    e.collider->world_ = nullptr;
+  }
+  // Whatever is still here belongs to objects that survive into the next scene.
+  for (Ref<Component>& r : carried) carry_->items.push_back(std::move(r));
+  for (int i = world_->getNumCollisionObjects() - 1; i >= 0; --i)
+    world_->removeCollisionObject(world_->getCollisionObjectArray()[i]);
+}
+
+void PhysicsWorld::MarkCollider(int h) {
+  ColliderEntry& e = colliders_[static_cast<size_t>(h)];
+  watch_[static_cast<size_t>(h)].t = nullptr;
+  if (!e.pending) {
+    e.pending = true;
+    pendingColliders_.push_back(h);
+  }
+  pending_ = true;
+}
+
+void PhysicsWorld::MarkBody(int h) {
+  BodyEntry& b = bodies_[static_cast<size_t>(h)];
+  if (!b.pending) {
+    b.pending = true;
+    pendingBodies_.push_back(h);
+  }
+  pending_ = true;
+}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+  if (c.world_ == this) return;
+  if (c.world_) c.world_->RemoveCollider(c);
+  int h;
+  if (!freeColliders_.empty()) {
+    h = freeColliders_.back();
+    freeColliders_.pop_back();
+  } else {
+    h = static_cast<int>(colliders_.size());
+    colliders_.emplace_back();
+    watch_.emplace_back();
+  }
+  ColliderEntry& e = colliders_[static_cast<size_t>(h)];
+  e = ColliderEntry{};
+  e.collider = &c;
+  e.kind = physics::KindOf(c);
+  c.handle_ = h;
+  c.world_ = this;
+  MarkCollider(h);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+  if (c.world_ != this || c.handle_ < 0) return;
+  const int h = c.handle_;
+  DetachFromBody(h);
+  ColliderEntry& e = colliders_[static_cast<size_t>(h)];
+  DropColliderObject(e);
+  PurgeTouches(h);
+  UnwatchCollider(h);
+  e = ColliderEntry{};
+  freeColliders_.push_back(h);
+  c.handle_ = -1;
+  c.world_ = nullptr;
+}
+
+void PhysicsWorld::ColliderChanged(Collider& c) {
+  if (c.world_ != this) return;
+  colliders_[static_cast<size_t>(c.handle_)].rebuild = true;
+  MarkCollider(c.handle_);
+}
+
+void PhysicsWorld::AddBody(Rigidbody& b) {
+  if (b.world_ == this) return;
+  if (b.world_) b.world_->RemoveBody(b);
+  int h;
+  if (!freeBodies_.empty()) {
+    h = freeBodies_.back();
+    freeBodies_.pop_back();
+  } else {
+    h = static_cast<int>(bodies_.size());
+    bodies_.emplace_back();
+  }
+  BodyEntry& e = bodies_[static_cast<size_t>(h)];
+  e = BodyEntry{};
+  e.body = &b;
+  b.handle_ = h;
+  b.world_ = this;
+  MarkBody(h);
+  // Colliders already in the world below it may belong to it now.
+  for (Collider* c : b.object().GetComponentsInChildren<Collider>())
+    if (c->world_ == this) MarkCollider(c->handle_);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& b) {
+  if (b.world_ != this || b.handle_ < 0) return;
+  const int h = b.handle_;
+  BodyEntry& e = bodies_[static_cast<size_t>(h)];
+  TearDownBody(e);
+  for (int c : e.colliders) {
+    ColliderEntry& ce = colliders_[static_cast<size_t>(c)];
+    ce.body = -1;
+    ce.child = -1;
+    MarkCollider(c);
+  }
+  e = BodyEntry{};
+  freeBodies_.push_back(h);
+  b.handle_ = -1;
+  b.world_ = nullptr;
+}
+
+void PhysicsWorld::AdoptCarriedOver() {
+  if (carry_->items.empty()) return;
+  std::vector<Ref<Component>> keep;
+  std::vector<Ref<Component>> items = std::move(carry_->items);
+  carry_->items.clear();
+  for (Ref<Component>& r : items) {
+    Component* c = r.get();
+    if (!c) continue;
+    if (&c->scene() != &scene_) {
+      keep.push_back(std::move(r));
+      continue;
+    }
+    // An inactive one joins through its activation hook later.
+    if (!c->IsActiveAndEnabled()) continue;
+    if (auto* body = dynamic_cast<Rigidbody*>(c))
+      AddBody(*body);
+    else if (auto* collider = dynamic_cast<Collider*>(c))
+      AddCollider(*collider);
+  }
+  for (Ref<Component>& r : keep) carry_->items.push_back(std::move(r));
+}
+
+int PhysicsWorld::ResolveBody(const Collider& c) const {
+  for (const Transform* t = &c.transform(); t; t = t->parent())
+    for (const auto& comp : t->object().components())
+      if (const auto* b = dynamic_cast<const Rigidbody*>(comp.get()))
+        if (b->world_ == this && b->handle_ >= 0) return b->handle_;
+  return -1;
+}
+
+void PhysicsWorld::DetachFromBody(int h) {
+  ColliderEntry& e = colliders_[static_cast<size_t>(h)];
+  if (e.body < 0) return;
+  BodyEntry& b = bodies_[static_cast<size_t>(e.body)];
+  std::erase(b.colliders, h);
+  // The body's compound holds this collider's shape: take it apart before the shape goes.
+  if (e.mode == Mode::kChild) {
+    TearDownBody(b);
+    b.rebuild = true;
+    MarkBody(e.body);
+  }
+  e.body = -1;
+  e.child = -1;
+}
+
+void PhysicsWorld::DropColliderObject(ColliderEntry& e) {
+  if (!e.object) return;
+  if (auto* rb = btRigidBody::upcast(e.object.get()))
+    world_->removeRigidBody(rb);
+  else
+    world_->removeCollisionObject(e.object.get());
+  e.object.reset();
+}
+
+void PhysicsWorld::TearDownBody(BodyEntry& b) {
+  if (b.rb) {
+    b.keptLinear = b.rb->getLinearVelocity();
+    b.keptAngular = b.rb->getAngularVelocity();
+    b.keepVelocity = true;
+    world_->removeRigidBody(b.rb.get());
+    b.rb.reset();
+  }
+  b.compound.reset();
+  b.placeholder.reset();
+  b.children.clear();
+  for (int c : b.colliders) colliders_[static_cast<size_t>(c)].child = -1;
+}
+
+void PhysicsWorld::WatchCollider(int h) {
+  const ColliderEntry& e = colliders_[static_cast<size_t>(h)];
+  Watch& w = watch_[static_cast<size_t>(h)];
+  const Transform* t = &e.collider->transform();
+  const Transform* stop =
+      e.body >= 0 ? &bodies_[static_cast<size_t>(e.body)].body->transform() : nullptr;
+  uint32_t count = 0;
+  for (const Transform* p = t; p && p != stop; p = p->parent()) ++count;
+  if (count != w.count) {
+    staleLinks_ += w.count;
+    w.first = static_cast<uint32_t>(links_.size());
+    links_.resize(links_.size() + count);
+  }
+  w.t = t;
+  w.stop = stop;
+  w.body = e.body;
+  w.count = count;
+  Link* link = links_.data() + w.first;
+  for (const Transform* p = t; p && p != stop; p = p->parent())
+    *link++ = {p, physics::LocalPose::Of(*p)};
+  if (staleLinks_ > 4096 && staleLinks_ > links_.size() / 2) CompactLinks();
+}
+
+void PhysicsWorld::UnwatchCollider(int h) {
+  Watch& w = watch_[static_cast<size_t>(h)];
+  staleLinks_ += w.count;
+  w = Watch{};
+}
+
+void PhysicsWorld::CompactLinks() {
+  std::vector<Link> packed;
+  packed.reserve(links_.size() - staleLinks_);
+  for (Watch& w : watch_) {
+    const uint32_t first = static_cast<uint32_t>(packed.size());
+    packed.insert(packed.end(), links_.begin() + w.first, links_.begin() + w.first + w.count);
+    w.first = first;
+  }
+  links_ = std::move(packed);
+  staleLinks_ = 0;
+}
+
+void PhysicsWorld::PurgeTouches(int h) {
+  std::erase_if(touching_, [h](const Touch& t) {
+    return static_cast<int>(t.key >> 32) == h || static_cast<int>(t.key & 0xFFFFFFFFu) == h;
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+void PhysicsWorld::ProcessPending() {
+  AdoptCarriedOver();
+  if (!pending_) return;
+  pending_ = false;
+
+  // A body that changed between simulated and kinematic gives its colliders new roles.
+  for (size_t i = 0; i < pendingBodies_.size(); ++i) {
+    const int h = pendingBodies_[i];
+    BodyEntry& b = bodies_[static_cast<size_t>(h)];
+    if (!b.body || !b.pending) continue;
+    b.pending = false;
+    const bool dynamic = !b.body->isKinematic;
+    if (dynamic != b.dynamic || !b.rb) {
+      TearDownBody(b);
+      b.dynamic = dynamic;
+      for (int c : b.colliders) MarkCollider(c);
+    }
+    RefreshChain(b.chain, &b.body->transform(), nullptr);
+    b.pose = RigidPose(b.body->transform());
+    b.scale = b.body->transform().lossyScale();
+    b.rebuild = true;
+  }
+  pendingBodies_.clear();
+
+  for (size_t i = 0; i < pendingColliders_.size(); ++i) {
+    const int h = pendingColliders_[i];
+    ColliderEntry& e = colliders_[static_cast<size_t>(h)];
+    if (!e.collider || !e.pending) continue;
+    e.pending = false;
+    BuildCollider(h);
+  }
+  pendingColliders_.clear();
+
+  for (size_t h = 0; h < bodies_.size(); ++h)
+    if (bodies_[h].body && bodies_[h].rebuild) RebuildBody(static_cast<int>(h));
+  // Building may have found more to do (a body taken apart by a moved child).
+  if (pending_) ProcessPending();
+}
+
+void PhysicsWorld::BuildCollider(int h) {
+  ColliderEntry& e = colliders_[static_cast<size_t>(h)];
+  Collider& c = *e.collider;
+  const int body = e.kind == ShapeKind::kController ? -1 : ResolveBody(c);
+  if (body != e.body) {
+    DetachFromBody(h);
+    if (body >= 0) bodies_[static_cast<size_t>(body)].colliders.push_back(h);
+    e.body = body;
+  }
+  BodyEntry* b = body >= 0 ? &bodies_[static_cast<size_t>(body)] : nullptr;
+  if (e.mode == Mode::kChild && b) {
+    TearDownBody(*b);
+    b->rebuild = true;
+  }
+  DropColliderObject(e);
+
+  e.params = physics::ReadParams(c, e.kind);
+  // Solid colliders of a body join its compound; triggers, terrain and (on kinematic bodies)
+  // triangle meshes follow it as objects of their own. Simulated bodies and triggers need
+  // convex meshes.
+  const bool dynamicBody = b && b->dynamic;
+  const bool convex = dynamicBody || e.params.trigger;
+  const bool concave = e.kind == ShapeKind::kMesh && !e.params.convex && !convex;
+  const Mode mode = (b && !e.params.trigger && e.kind != ShapeKind::kTerrain && !concave)
+                        ? Mode::kChild
+                        : Mode::kOwn;
+  WatchCollider(h);
+  const Vec3 scale = c.transform().lossyScale();
+  if (e.rebuild || !(scale == e.scale) || convex != e.builtConvex || !e.built.shape) {
+    e.built = physics::BuildShape(c, e.params, scale, convex);
+    e.scale = scale;
+    e.builtConvex = convex;
+    e.rebuild = false;
+  }
+  e.mode = mode;
+  RefreshColliderPose(e);
+  if (mode == Mode::kChild) {
+    b->rebuild = true;
+    return;
+  }
+
+  const bool kinematic = b || e.kind == ShapeKind::kController;
+  const btTransform world = ColliderWorld(e);
+  int flags = 0;
+  if (e.params.trigger) flags |= kSideTrigger;
+  if (kinematic) flags |= kSideHasBody;
+  if (kinematic) {
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, e.built.shape.get());
+    auto rb = std::make_unique<btRigidBody>(info);
+    rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    rb->setActivationState(DISABLE_DEACTIVATION);
+    e.object = std::move(rb);
+  } else {
+    e.object = std::make_unique<btCollisionObject>();
+    e.object->setCollisionShape(e.built.shape.get());
+    e.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+  }
+  if (e.params.trigger || e.built.empty)
+    e.object->setCollisionFlags(e.object->getCollisionFlags() |
+                                btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  e.object->setUserIndex(h);
+  e.object->setUserIndex2(flags);
+  e.object->setUserIndex3(body);
+  e.object->setWorldTransform(world);
+  e.object->setInterpolationWorldTransform(world);
+  if (auto* rb = btRigidBody::upcast(e.object.get())) {
+    world_->addRigidBody(rb);
+  } else {
+    world_->addCollisionObject(e.object.get());
+    e.object->setActivationState(ISLAND_SLEEPING);
+  }
+}
+
+void PhysicsWorld::RebuildBody(int h) {
+  BodyEntry& b = bodies_[static_cast<size_t>(h)];
+  b.rebuild = false;
+  TearDownBody(b);
+  const Rigidbody& r = *b.body;
+  b.applied = {r.mass, r.useGravity, r.isKinematic, r.constraints};
+  b.com.setIdentity();
+  for (int c : b.colliders)
+    if (colliders_[static_cast<size_t>(c)].mode == Mode::kChild) b.children.push_back(c);
+  if (!b.dynamic) {
+    b.keepVelocity = false;
+    BuildKinematicBody(h);
+    return;
+  }
+
+  const float mass = std::max(r.mass, kMinMass);
+  btCollisionShape* shape = nullptr;
+  btVector3 inertia(1, 1, 1);
+  if (b.children.empty()) {
+    // Nothing to collide with, but it still falls and takes forces.
+    b.placeholder = std::make_unique<btSphereShape>(0.05f);
+    b.placeholder->calculateLocalInertia(1, inertia);
+    shape = b.placeholder.get();
+  } else {
+    b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
+    std::vector<btScalar> masses;
+    float volume = 0;
+    for (int c : b.children) volume += colliders_[static_cast<size_t>(c)].built.volume;
+    for (size_t i = 0; i < b.children.size(); ++i) {
+      ColliderEntry& e = colliders_[static_cast<size_t>(b.children[i])];
+      e.child = static_cast<int>(i);
+      b.compound->addChildShape(e.rel, e.built.shape.get());
+      masses.push_back(volume > 0 ? e.built.volume / volume
+                                  : 1.0f / static_cast<float>(b.children.size()));
+    }
+    btTransform principal;
+    b.compound->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+    for (size_t i = 0; i < b.children.size(); ++i) {
+      const ColliderEntry& e = colliders_[static_cast<size_t>(b.children[i])];
+      b.compound->updateChildTransform(static_cast<int>(i), principal.inverseTimes(e.rel), false);
+    }
+    b.compound->recalculateLocalAabb();
+    b.com = principal;
+    shape = b.compound.get();
+  }
+  b.unitInertia = inertia;
+  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia * mass);
+  info.m_linearSleepingThreshold = kSleepLinear;
+  info.m_angularSleepingThreshold = kSleepAngular;
+  b.rb = std::make_unique<btRigidBody>(info);
+  const btTransform world = b.pose * b.com;
+  b.rb->setWorldTransform(world);
+  b.rb->setInterpolationWorldTransform(world);
+  b.rb->setUserIndex(-2 - h);
+  b.rb->setUserIndex2(kSideHasBody | kSideDynamic);
+  b.rb->setUserIndex3(h);
+  if (b.children.empty())
+    b.rb->setCollisionFlags(b.rb->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  // Fast small bodies sweep a sphere instead of passing through thin walls.
+  btVector3 lo, hi;
+  shape->getAabb(btTransform::getIdentity(), lo, hi);
+  const btVector3 half = (hi - lo) * 0.5f;
+  const float smallest = std::max(std::min({half.x(), half.y(), half.z()}), 0.01f);
+  b.rb->setCcdMotionThreshold(smallest);
+  b.rb->setCcdSweptSphereRadius(smallest * 0.8f);
+  world_->addRigidBody(b.rb.get());
+  ApplySettingsTo(b);
+  if (b.keepVelocity) {
+    b.rb->setLinearVelocity(b.keptLinear * b.rb->getLinearFactor());
+    b.rb->setAngularVelocity(b.keptAngular * b.rb->getAngularFactor());
+    b.keepVelocity = false;
+  }
+}
+
+void PhysicsWorld::BuildKinematicBody(int h) {
+  // Moved by its transform: one compound of its solid colliders, about the object's origin.
+  BodyEntry& b = bodies_[static_cast<size_t>(h)];
+  if (b.children.empty()) return;
+  b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
+  for (size_t i = 0; i < b.children.size(); ++i) {
+    ColliderEntry& e = colliders_[static_cast<size_t>(b.children[i])];
+    e.child = static_cast<int>(i);
+    b.compound->addChildShape(e.rel, e.built.shape.get());
+  }
+  btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, b.compound.get());
+  b.rb = std::make_unique<btRigidBody>(info);
+  b.rb->setCollisionFlags(b.rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+  b.rb->setActivationState(DISABLE_DEACTIVATION);
+  b.rb->setWorldTransform(b.pose);
+  b.rb->setInterpolationWorldTransform(b.pose);
+  b.rb->setUserIndex(-2 - h);
+  b.rb->setUserIndex2(kSideHasBody);
+  b.rb->setUserIndex3(h);
+  world_->addRigidBody(b.rb.get());
+}
+
+void PhysicsWorld::ApplySettingsTo(BodyEntry& b) {
+  const Rigidbody& r = *b.body;
+  b.applied = {r.mass, r.useGravity, r.isKinematic, r.constraints};
+  btRigidBody* rb = b.dynamic ? b.rb.get() : nullptr;
+  if (!rb) return;
+  const float mass = std::max(r.mass, kMinMass);
+  rb->setMassProps(mass, b.unitInertia * mass);
+  if (r.useGravity) {
+    rb->setFlags(rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    rb->setGravity(world_->getGravity());
+  } else {
+    rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rb->setGravity(btVector3(0, 0, 0));
+  }
+  const btVector3 linear = FactorOf(r.constraints, kFreezePositionX);
+  const btVector3 angular = FactorOf(r.constraints, kFreezeRotationX);
+  rb->setLinearFactor(linear);
+  rb->setAngularFactor(angular);
+  rb->setLinearVelocity(rb->getLinearVelocity() * linear);
+  rb->setAngularVelocity(rb->getAngularVelocity() * angular);
+  rb->updateInertiaTensor();
+  rb->activate(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Poses
+
+void PhysicsWorld::RefreshColliderPose(ColliderEntry& e) {
+  const Transform& t = e.collider->transform();
+  const Quat q = t.rotation();
+  const Vec3 origin = t.position() + q * Vec3::Scale(e.built.offset, t.lossyScale());
+  // The walking capsule stays upright whatever its object's turn.
+  const btTransform frame(e.kind == ShapeKind::kController ? btQuaternion::getIdentity() : ToBt(q),
+                          ToBt(origin));
+  e.rel = e.body >= 0 ? bodies_[static_cast<size_t>(e.body)].pose.inverseTimes(frame) : frame;
+}
+
+btTransform PhysicsWorld::ColliderWorld(const ColliderEntry& e) const {
+  return e.body >= 0 ? bodies_[static_cast<size_t>(e.body)].pose * e.rel : e.rel;
+}
+
+void PhysicsWorld::PlaceOwnObject(ColliderEntry& e, bool updateBounds) {
+  const btTransform world = ColliderWorld(e);
+  e.object->setWorldTransform(world);
+  // Sleeping static objects are never refreshed by the world itself.
+  if (updateBounds || !e.object->isKinematicObject()) world_->updateSingleAabb(e.object.get());
+}
+
+void PhysicsWorld::Sync(bool forStep) {
+  ProcessPending();
+
+  // Settings changed in code without ApplySettings still count.
+  bool kinds = false;
+  for (size_t h = 0; h < bodies_.size(); ++h) {
+    BodyEntry& b = bodies_[h];
+    if (!b.body) continue;
+    const Rigidbody& r = *b.body;
+    const BodySettings now{r.mass, r.useGravity, r.isKinematic, r.constraints};
+    if (now == b.applied) continue;
+    if (now.isKinematic == b.dynamic) {
+      MarkBody(static_cast<int>(h));
+      kinds = true;
+    } else {
+      ApplySettingsTo(b);
+    }
+  }
+  if (kinds) ProcessPending();
+
+  for (BodyEntry& b : bodies_) {
+    b.moved = b.scaleChanged = false;
+    if (!b.body) continue;
+    const Transform& t = b.body->transform();
+    if (CheckChain(b.chain.data(), b.chain.size(), &t, nullptr) == ChainState::kSame) continue;
+    RefreshChain(b.chain, &t, nullptr);
+    const Vec3 scale = t.lossyScale();
+    b.pose = RigidPose(t);
+    b.scaleChanged = !(scale == b.scale);
+    b.scale = scale;
+    b.moved = true;
+    if (b.rb) {
+      // Moved by code, a simulated body jumps there keeping its velocity; a kinematic one
+      // gets the velocity of the move at the next step.
+      const btTransform world = b.pose * b.com;
+      b.rb->setWorldTransform(world);
+      if (b.dynamic) {
+        b.rb->setInterpolationWorldTransform(world);
+        b.rb->activate(true);
+      }
+      if (!forStep) world_->updateSingleAabb(b.rb.get());
+    }
+  }
+
+  constexpr size_t kAhead = 8;
+  for (size_t h = 0; h < watch_.size(); ++h) {
+    // The transforms are spread over memory: ask for them a little early.
+    if (h + kAhead < watch_.size() && watch_[h + kAhead].t) {
+      __builtin_prefetch(watch_[h + kAhead].t);
+    }
+    const Watch& w = watch_[h];
+    if (!w.t) continue;
+    BodyEntry* b = w.body >= 0 ? &bodies_[static_cast<size_t>(w.body)] : nullptr;
+    const ChainState state = CheckChain(links_.data() + w.first, w.count, w.t, w.stop);
+    ColliderEntry& e = colliders_[h];
+    if (state == ChainState::kRestructured) {
+      MarkCollider(static_cast<int>(h));
+      continue;
+    }
+    const bool own = state == ChainState::kMoved || (b && b->scaleChanged);
+    if (!own && !(b && b->moved)) continue;
+    if (own) {
+      if (!(w.t->lossyScale() == e.scale)) {
+        e.rebuild = true;
+        MarkCollider(static_cast<int>(h));
+        continue;
+      }
+      WatchCollider(static_cast<int>(h));
+      RefreshColliderPose(e);
+    }
+    if (e.mode == Mode::kChild) {
+      if (own && b->compound && e.child >= 0) {
+        b->compound->updateChildTransform(e.child, b->com.inverseTimes(e.rel), true);
+        b->rb->activate(true);
+        if (!forStep) world_->updateSingleAabb(b->rb.get());
+      }
+      continue;
+    }
+    if (e.object) PlaceOwnObject(e, !forStep);
+  }
+  if (pending_) ProcessPending();
+}
+
+void PhysicsWorld::SyncForQuery() {
+  ProcessPending();
+  const int64_t frame = engine_.time().FrameCount();
+  if (frame == querySyncFrame_ && steps_ == querySyncStep_) return;
+  querySyncFrame_ = frame;
+  querySyncStep_ = steps_;
+  Sync(false);
+}
+
+void PhysicsWorld::SyncTransforms() {
+  Sync(false);
+  querySyncFrame_ = engine_.time().FrameCount();
+  querySyncStep_ = steps_;
+}
+
+void PhysicsWorld::WriteBackBodies() {
+  for (BodyEntry& b : bodies_) {
+    if (!b.dynamic || !b.rb || !b.rb->isActive()) continue;
+    b.pose = b.rb->getWorldTransform() * b.com.inverse();
+    Transform& t = b.body->transform();
+    t.SetPosition(FromBt(b.pose.getOrigin()));
+    t.SetRotation(FromBt(b.pose.getRotation()));
+    RefreshChain(b.chain, &t, nullptr);
+    for (int c : b.colliders) {
+      ColliderEntry& e = colliders_[static_cast<size_t>(c)];
+      if (e.mode == Mode::kOwn && e.object) PlaceOwnObject(e, true);
+    }
+  }
+}
+
+void PhysicsWorld::Step(float dt) {
+  if (!(dt > 0)) return;
+  Sync(true);
+  const btVector3 g = world_->getGravity();
+  for (BodyEntry& b : bodies_) {
+    if (!b.dynamic || !b.rb) continue;
+    if (b.rb->isActive()) {
+      // Drag as a share of the velocity lost per second.
+      const float drag = std::max(0.0f, b.body->drag);
+      const float angularDrag = std::max(0.0f, b.body->angularDrag);
+      if (drag > 0) b.rb->setLinearVelocity(b.rb->getLinearVelocity() / (1 + drag * dt));
+      if (angularDrag > 0)
+        b.rb->setAngularVelocity(b.rb->getAngularVelocity() / (1 + angularDrag * dt));
+    }
+    // The velocity the step's contacts meet: gravity is added before they are solved.
+    b.preVelocity = b.rb->getLinearVelocity();
+    if (b.body->useGravity && b.rb->isActive()) b.preVelocity += g * dt * b.rb->getLinearFactor();
+  }
+  world_->stepSimulation(dt, 0, dt);
+  ++steps_;
+  WriteBackBodies();
+  GatherEvents();
+  DeliverEvents();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+int PhysicsWorld::ColliderOf(const btCollisionObject* o, int index) const {
+  const int ui = o->getUserIndex();
+  if (ui >= 0) return ui;
+  const int h = -2 - ui;
+  if (h < 0 || static_cast<size_t>(h) >= bodies_.size()) return -1;
+  const std::vector<int>& children = bodies_[static_cast<size_t>(h)].children;
+  if (children.empty()) return -1;
+  if (index >= 0 && static_cast<size_t>(index) < children.size())
+    return children[static_cast<size_t>(index)];
+  return children[0];
+}
+
+Vec3 PhysicsWorld::SideVelocity(int h) const {
+  const ColliderEntry& e = colliders_[static_cast<size_t>(h)];
+  if (e.kind == ShapeKind::kController)
+    return static_cast<const CharacterController*>(e.collider)->velocity();
+  if (e.body < 0) return {};
+  const BodyEntry& b = bodies_[static_cast<size_t>(e.body)];
+  if (b.dynamic) return FromBt(b.preVelocity);
+  const btRigidBody* rb =
+      e.mode == Mode::kChild ? b.rb.get() : btRigidBody::upcast(e.object.get());
+  return rb ? FromBt(rb->getLinearVelocity()) : Vec3{};
+}
+
+void PhysicsWorld::GatherEvents() {
+  struct Contact {
+    uint64_t key;
+    int a, b;
+    float distance;
+    Vec3 point, normal;  // normal as seen from a
+  };
+  std::vector<Contact> contacts;
+  const int manifolds = dispatcher_->getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    const int n = m->getNumContacts();
+    if (n == 0) continue;
+    for (int k = 0; k < n; ++k) {
+      const btManifoldPoint& pt = m->getContactPoint(k);
+      const int c0 = ColliderOf(m->getBody0(), pt.m_index0);
+      const int c1 = ColliderOf(m->getBody1(), pt.m_index1);
+      if (c0 < 0 || c1 < 0 || c0 == c1) continue;
+      const bool swap = c0 > c1;
+      const Vec3 normal = FromBt(pt.m_normalWorldOnB) * (swap ? -1.0f : 1.0f);
+      const Vec3 point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+      const int a = swap ? c1 : c0, b = swap ? c0 : c1;
+      contacts.push_back({PairKey(a, b), a, b, pt.getDistance(), point, normal});
+    }
+  }
+  std::stable_sort(contacts.begin(), contacts.end(),
+                   [](const Contact& x, const Contact& y) { return x.key < y.key; });
+
+  auto makeEvent = [this](EventKind kind, int a, int b) {
+    Event ev;
+    ev.kind = kind;
+    const ColliderEntry& ea = colliders_[static_cast<size_t>(a)];
+    const ColliderEntry& eb = colliders_[static_cast<size_t>(b)];
+    ev.a.Reset(ea.collider);
+    ev.b.Reset(eb.collider);
+    if (ea.body >= 0) ev.bodyA.Reset(bodies_[static_cast<size_t>(ea.body)].body);
+    if (eb.body >= 0) ev.bodyB.Reset(bodies_[static_cast<size_t>(eb.body)].body);
+    return ev;
+  };
+
+  std::vector<Touch> next;
+  events_.clear();
+  size_t i = 0, j = 0;
+  constexpr uint64_t kEnd = std::numeric_limits<uint64_t>::max();
+  while (i < contacts.size() || j < touching_.size()) {
+    const uint64_t ki = i < contacts.size() ? contacts[i].key : kEnd;
+    const uint64_t kj = j < touching_.size() ? touching_[j].key : kEnd;
+    size_t end = i;
+    while (end < contacts.size() && contacts[end].key == ki) ++end;
+    if (ki < kj) {
+      float closest = contacts[i].distance;
+      for (size_t k = i; k < end; ++k) closest = std::min(closest, contacts[k].distance);
+      if (closest < kContactSlop) {
+        const int a = contacts[i].a, b = contacts[i].b;
+        const bool trigger = colliders_[static_cast<size_t>(a)].params.trigger ||
+                             colliders_[static_cast<size_t>(b)].params.trigger;
+        next.push_back({ki, trigger});
+        Event ev = makeEvent(trigger ? EventKind::kTriggerEnter : EventKind::kCollisionEnter, a, b);
+        if (!trigger) {
+          ev.velocityA = SideVelocity(a);
+          ev.velocityB = SideVelocity(b);
+          for (size_t k = i; k < end; ++k)
+            ev.contacts.push_back({contacts[k].point, contacts[k].normal});
+        }
+        events_.push_back(std::move(ev));
+      }
+      i = end;
+    } else if (ki == kj) {
+      next.push_back(touching_[j]);
+      if (touching_[j].trigger)
+        events_.push_back(makeEvent(EventKind::kTriggerStay, contacts[i].a, contacts[i].b));
+      i = end;
+      ++j;
+    } else {
+      if (touching_[j].trigger)
+        events_.push_back(makeEvent(EventKind::kTriggerExit, static_cast<int>(kj >> 32),
+                                    static_cast<int>(kj & 0xFFFFFFFFu)));
+      ++j;
+    }
+  }
+  touching_ = std::move(next);
+}
+
+void PhysicsWorld::DeliverSide(const Event& e, bool fromB) {
+  Collider* self = fromB ? e.b.get() : e.a.get();
+  Collider* other = fromB ? e.a.get() : e.b.get();
+  if (!self || !other || self->world_ != this || other->world_ != this) return;
+  Rigidbody* selfBody = (fromB ? e.bodyB : e.bodyA).get();
+  Rigidbody* otherBody = (fromB ? e.bodyA : e.bodyB).get();
+
+  Collision collision;
+  if (e.kind == EventKind::kCollisionEnter) {
+    collision.collider = other;
+    collision.rigidbody = otherBody;
+    collision.relativeVelocity = fromB ? e.velocityA - e.velocityB : e.velocityB - e.velocityA;
+    collision.contacts = e.contacts;
+    if (fromB)
+      for (ContactPoint& c : collision.contacts) c.normal = -c.normal;
+  }
+  // The collider's own object hears of it, and so does its body's object.
+  SceneObject* targets[2] = {&self->object(), nullptr};
+  if (selfBody && &selfBody->object() != &self->object()) targets[1] = &selfBody->object();
+  for (SceneObject* target : targets) {
+    if (!target || !target->activeInHierarchy()) continue;
+    for (Component* c : target->GetComponents<Component>()) {
+      if (other->world_ != this || !target->activeInHierarchy()) return;
+      switch (e.kind) {
+        case EventKind::kTriggerEnter:
+          ComponentHooks::TriggerEnter(*c, *other);
+          break;
+        case EventKind::kTriggerStay:
+          ComponentHooks::TriggerStay(*c, *other);
+          break;
+        case EventKind::kTriggerExit:
+          ComponentHooks::TriggerExit(*c, *other);
+          break;
+        case EventKind::kCollisionEnter:
+          ComponentHooks::CollisionEnter(*c, collision);
+          break;
+      }
+    }
+  }
+}
+
+void PhysicsWorld::DeliverEvents() {
+  // Hooks may add or remove colliders, or cast rays, while this runs.
+  std::vector<Event> events = std::move(events_);
+  events_.clear();
+  for (const Event& e : events) {
+    DeliverSide(e, false);
+    DeliverSide(e, true);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ray casts
+
+bool PhysicsWorld::LayerIn(int h, uint32_t mask) const {
+  const Collider* c = colliders_[static_cast<size_t>(h)].collider;
+  return c && ((mask >> static_cast<uint32_t>(c->object().layer())) & 1u) != 0;
+}
+
+class PhysicsWorld::RayCollector : public btCollisionWorld::RayResultCallback {
+ public:
+  struct Hit {
+    int collider = -1;
+    btScalar fraction = 1;
+    btVector3 normal{0, 0, 0};
+  };
+
+  RayCollector(const PhysicsWorld& world, uint32_t mask, bool all)
+      : world_(world), mask_(mask), all_(all) {
+    // Exact normals on capsules and spheres, at a little more cost per ray.
+    m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const int ui = o->getUserIndex();
+    if (ui >= 0) return world_.LayerIn(ui, mask_);
+    return ui <= -2;  // a body's compound: each collider in it is checked as it is hit
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    const int c = world_.ColliderOf(r.m_collisionObject, child);
+    if (c < 0 || !world_.LayerIn(c, mask_)) return m_closestHitFraction;
+    const btVector3 n = normalInWorldSpace
+                            ? r.m_hitNormalLocal
+                            : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    m_collisionObject = r.m_collisionObject;
+    if (!all_) {
+      m_closestHitFraction = r.m_hitFraction;
+      best = {c, r.m_hitFraction, n};
+      return r.m_hitFraction;
+    }
+    for (Hit& h : hits) {
+      if (h.collider != c) continue;
+      if (r.m_hitFraction < h.fraction) h = {c, r.m_hitFraction, n};
+      return m_closestHitFraction;
+    }
+    hits.push_back({c, r.m_hitFraction, n});
+    return m_closestHitFraction;
+  }
+
+  Hit best;
+  std::vector<Hit> hits;
+
+ private:
+  const PhysicsWorld& world_;
+  uint32_t mask_;
+  bool all_;
+};
+
+bool PhysicsWorld::ClipRay(const btVector3& from, const btVector3& dir, float maxDistance,
+                           float* length) const {
+  if (!(maxDistance > 0) || world_->getNumCollisionObjects() == 0) return false;
+  // Rays as long as the default reach Bullet's precision limits; cut them at the world's edge.
+  btVector3 lo, hi;
+  broadphase_->getBroadphaseAabb(lo, hi);
+  lo -= btVector3(1, 1, 1);
+  hi += btVector3(1, 1, 1);
+  float near = 0, far = maxDistance;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (std::abs(dir[axis]) < 1e-12f) {
+      if (from[axis] < lo[axis] || from[axis] > hi[axis]) return false;
+      continue;
+    }
+    float t1 = (lo[axis] - from[axis]) / dir[axis];
+    float t2 = (hi[axis] - from[axis]) / dir[axis];
+    if (t1 > t2) std::swap(t1, t2);
+    near = std::max(near, t1);
+    far = std::min(far, t2);
+    if (near > far) return false;
+  }
+  *length = far;
+  return far > 0;
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit,
+                           float maxDistance, uint32_t layerMask) {
+  SyncForQuery();
+  const Vec3 d = direction.Normalized();
+  if (d.SqrLength() < 0.5f) return false;
+  const btVector3 from = ToBt(origin);
+  float length = 0;
+  if (!ClipRay(from, ToBt(d), maxDistance, &length)) return false;
+  RayCollector ray(*this, layerMask, false);
+  world_->rayTest(from, from + ToBt(d) * length, ray);
+  if (ray.best.collider < 0) return false;
+  if (hit) {
+    hit->collider = colliders_[static_cast<size_t>(ray.best.collider)].collider;
+    hit->distance = ray.best.fraction * length;
+    hit->point = origin + d * hit->distance;
+    hit->normal = FromBt(ray.best.normal).Normalized();
+  }
+  return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction,
+                                                 float maxDistance, uint32_t layerMask) {
+  SyncForQuery();
+  std::vector<RaycastHit> out;
+  const Vec3 d = direction.Normalized();
+  if (d.SqrLength() < 0.5f) return out;
+  const btVector3 from = ToBt(origin);
+  float length = 0;
+  if (!ClipRay(from, ToBt(d), maxDistance, &length)) return out;
+  RayCollector ray(*this, layerMask, true);
+  world_->rayTest(from, from + ToBt(d) * length, ray);
+  std::sort(ray.hits.begin(), ray.hits.end(),
+            [](const RayCollector::Hit& a, const RayCollector::Hit& b) {
+              return a.fraction < b.fraction || (a.fraction == b.fraction && a.collider < b.collider);
+            });
+  out.reserve(ray.hits.size());
+  for (const RayCollector::Hit& h : ray.hits) {
+    RaycastHit r;
+    r.collider = colliders_[static_cast<size_t>(h.collider)].collider;
+    r.distance = h.fraction * length;
+    r.point = origin + d * r.distance;
+    r.normal = FromBt(h.normal).Normalized();
+    out.push_back(r);
+  }
+  return out;
+}
+
+Vec3 PhysicsWorld::gravity() const {
+  return FromBt(world_->getGravity());
+}
+
+void PhysicsWorld::SetGravity(const Vec3& g) {
+  world_->setGravity(ToBt(g));
+  // The world tells only awake bodies; sleeping ones must learn it too.
+  for (BodyEntry& b : bodies_)
+    if (b.dynamic && b.rb && b.body->useGravity) {
+      b.rb->setGravity(ToBt(g));
+      b.rb->activate(true);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rigid bodies
+
+Rigidbody* PhysicsWorld::AttachedBody(const Collider& c) {
+  if (c.world_ != this || c.handle_ < 0) return nullptr;
+  const ColliderEntry& e = colliders_[static_cast<size_t>(c.handle_)];
+  if (e.kind == ShapeKind::kController) return nullptr;
+  const int body = e.pending ? ResolveBody(c) : e.body;
+  return body >= 0 ? bodies_[static_cast<size_t>(body)].body : nullptr;
+}
+
+PhysicsWorld::BodyEntry* PhysicsWorld::BodyOf(const Rigidbody& b) {
+  if (b.world_ != this || b.handle_ < 0) return nullptr;
+  ProcessPending();
+  return &bodies_[static_cast<size_t>(b.handle_)];
+}
+
+btRigidBody* PhysicsWorld::DynamicRb(const Rigidbody& b) {
+  BodyEntry* e = BodyOf(b);
+  return e && e->dynamic ? e->rb.get() : nullptr;
+}
+
+btRigidBody* PhysicsWorld::KinematicRb(const BodyEntry& b) const {
+  if (b.rb) return b.rb.get();
+  for (int c : b.colliders)
+    if (auto* rb = btRigidBody::upcast(colliders_[static_cast<size_t>(c)].object.get())) return rb;
+  return nullptr;
+}
+
+Vec3 PhysicsWorld::BodyVelocity(const Rigidbody& b) {
+  const BodyEntry* e = BodyOf(b);
+  if (!e) return {};
+  const btRigidBody* rb = e->dynamic ? e->rb.get() : KinematicRb(*e);
+  return rb ? FromBt(rb->getLinearVelocity()) : Vec3{};
+}
+
+void PhysicsWorld::SetBodyVelocity(const Rigidbody& b, const Vec3& v) {
+  if (btRigidBody* rb = DynamicRb(b)) {
+    rb->setLinearVelocity(ToBt(v) * rb->getLinearFactor());
+    rb->activate(true);
+  }
+}
+
+Vec3 PhysicsWorld::BodyAngularVelocity(const Rigidbody& b) {
+  const BodyEntry* e = BodyOf(b);
+  if (!e) return {};
+  const btRigidBody* rb = e->dynamic ? e->rb.get() : KinematicRb(*e);
+  return rb ? FromBt(rb->getAngularVelocity()) : Vec3{};
+}
+
+void PhysicsWorld::SetBodyAngularVelocity(const Rigidbody& b, const Vec3& w) {
+  if (btRigidBody* rb = DynamicRb(b)) {
+    rb->setAngularVelocity(ToBt(w) * rb->getAngularFactor());
+    rb->activate(true);
+  }
+}
+
+void PhysicsWorld::AddBodyForce(const Rigidbody& b, const Vec3& f, ForceMode mode) {
+  btRigidBody* rb = DynamicRb(b);
+  if (!rb) return;
+  const btVector3 force = ToBt(f);
+  switch (mode) {
+    case ForceMode::kForce:
+      rb->applyCentralForce(force);
+      break;
+    case ForceMode::kAcceleration:
+      rb->applyCentralForce(force / rb->getInvMass());
+      break;
+    case ForceMode::kImpulse:
+      rb->applyCentralImpulse(force);
+      break;
+    case ForceMode::kVelocityChange:
+      rb->setLinearVelocity(rb->getLinearVelocity() + force * rb->getLinearFactor());
+      break;
+  }
+  rb->activate(true);
+}
+
+void PhysicsWorld::AddBodyTorque(const Rigidbody& b, const Vec3& t, ForceMode mode) {
+  btRigidBody* rb = DynamicRb(b);
+  if (!rb) return;
+  const btVector3 torque = ToBt(t);
+  switch (mode) {
+    case ForceMode::kForce:
+      rb->applyTorque(torque);
+      break;
+    case ForceMode::kAcceleration: {
+      const btMatrix3x3& basis = rb->getWorldTransform().getBasis();
+      const btMatrix3x3 inertia = basis.scaled(rb->getLocalInertia()) * basis.transpose();
+      rb->applyTorque(inertia * torque);
+      break;
+    }
+    case ForceMode::kImpulse:
+      rb->applyTorqueImpulse(torque);
+      break;
+    case ForceMode::kVelocityChange:
+      rb->setAngularVelocity(rb->getAngularVelocity() + torque * rb->getAngularFactor());
+      break;
+  }
+  rb->activate(true);
+}
+
+void PhysicsWorld::ApplyBodySettings(const Rigidbody& r) {
+  BodyEntry* b = BodyOf(r);
+  if (!b) return;
+  if (r.isKinematic == b->dynamic) {
+    MarkBody(r.handle_);
+    ProcessPending();
+  } else {
+    ApplySettingsTo(*b);
+  }
+}
+
+bool PhysicsWorld::BodySleeping(const Rigidbody& b) {
+  const btRigidBody* rb = DynamicRb(b);
+  return rb && !rb->isActive();
+}
+
+void PhysicsWorld::WakeBody(const Rigidbody& b) {
+  if (btRigidBody* rb = DynamicRb(b)) rb->activate(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The scene's face of it all
+
+bool Physics::Raycast(Scene& scene, const Vec3& origin, const Vec3& direction, RaycastHit* hit,
+                      float maxDistance, uint32_t layerMask) {
+  return scene.Extension<PhysicsWorld>().Raycast(origin, direction, hit, maxDistance, layerMask);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(Scene& scene, const Vec3& origin,
+                                            const Vec3& direction, float maxDistance,
+                                            uint32_t layerMask) {
+  return scene.Extension<PhysicsWorld>().RaycastAll(origin, direction, maxDistance, layerMask);
+}
+
+Vec3 Physics::gravity(Scene& scene) {
+  return scene.Extension<PhysicsWorld>().gravity();
+}
+
+void Physics::SetGravity(Scene& scene, const Vec3& g) {
+  scene.Extension<PhysicsWorld>().SetGravity(g);
+}
+
+void Physics::SyncTransforms(Scene& scene) {
+  scene.Extension<PhysicsWorld>().SyncTransforms();
+}
+
+}  // namespace platform

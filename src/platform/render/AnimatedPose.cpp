@@ -1,0 +1,311 @@
+#include "platform/render/AnimatedPose.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <utility>
+
+#include "platform/anim/Animation.h"
+#include "platform/core/Scene.h"
+#include "platform/render/RenderRegistry.h"
+
+namespace platform {
+
+SNIPER_COMPONENT_TYPE(AnimatedPose, Component) {
+  t.Field("amount", &AnimatedPose::amount);
+}
+
+namespace {
+
+using PartPose = AnimatedPose::PartPose;
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool Has(std::string_view text, std::string_view word) {
+  return text.find(word) != std::string_view::npos;
+}
+
+// The words of a part's name, to tell "leg fl" from "leg br".
+bool HasWord(std::string_view text, std::string_view word) {
+  size_t at = 0;
+  while ((at = text.find(word, at)) != std::string_view::npos) {
+    const bool startOk = at == 0 || text[at - 1] == ' ' || text[at - 1] == '_';
+    const size_t end = at + word.size();
+    const bool endOk = end == text.size() || text[end] == ' ' || text[end] == '_';
+    if (startOk && endOk) return true;
+    at = end;
+  }
+  return false;
+}
+
+float Once(float phase) {
+  return Clamp01(phase);
+}
+
+float Smooth(float t) {
+  t = Clamp01(t);
+  return t * t * (3 - 2 * t);
+}
+
+// Rises over [a, b] and falls back over [c, d].
+float Hump(float t, float a, float b, float c, float d) {
+  if (t <= a || t >= d) return 0;
+  if (t < b) return Smooth((t - a) / (b - a));
+  if (t <= c) return 1;
+  return 1 - Smooth((t - c) / (d - c));
+}
+
+PartPose Turn(float deg, const Vec3& axis, const Vec3& pivot = {}) {
+  return {{}, Quat::AngleAxis(deg, axis), pivot};
+}
+
+constexpr Vec3 kTopOfPart{0, 0.5f, 0};
+
+// Legs move in diagonal pairs; two-legged models alternate left and right.
+float LegPhase(std::string_view part) {
+  if (HasWord(part, "fr") || HasWord(part, "bl") || HasWord(part, "r") || HasWord(part, "right"))
+    return 0.5f;
+  return 0;
+}
+
+PartPose Gait(std::string_view part, float phase, float strength) {
+  const float c = phase * 2 * kPi;
+  if (part.empty()) {
+    PartPose p = Turn(1.5f * strength * std::sin(c), Vec3::Forward());
+    p.offset.y = 0.03f * strength * std::fabs(std::sin(c));
+    return p;
+  }
+  if (Has(part, "leg"))
+    return Turn(25 * strength * std::sin(c + LegPhase(part) * 2 * kPi), Vec3::Right(), kTopOfPart);
+  if (Has(part, "arm"))
+    return Turn(20 * strength * std::sin(c + kPi + LegPhase(part) * 2 * kPi), Vec3::Right(),
+                kTopOfPart);
+  if (Has(part, "head") || Has(part, "neck"))
+    return Turn(4 * strength * std::sin(2 * c), Vec3::Right());
+  if (Has(part, "tail")) return Turn(12 * std::sin(2 * c), Vec3::Up());
+  if (Has(part, "wheel")) return Turn(std::fmod(phase, 1.0f) * 360, Vec3::Right());
+  return {};
+}
+
+PartPose Death(std::string_view part, float phase) {
+  const float k = Smooth(Once(phase) / 0.7f);
+  if (part.empty()) {
+    PartPose p = Turn(88 * k, Vec3::Forward());
+    p.offset.y = 0.25f * k;
+    return p;
+  }
+  if (Has(part, "head") || Has(part, "neck")) return Turn(20 * k, Vec3::Right());
+  if (Has(part, "leg")) return Turn(-12 * k, Vec3::Right(), kTopOfPart);
+  return {};
+}
+
+PartPose Hit(std::string_view part, float phase) {
+  const float k = std::sin(kPi * Once(phase));
+  if (part.empty()) {
+    PartPose p = Turn(-6 * k, Vec3::Right());
+    p.offset.z = -0.06f * k;
+    return p;
+  }
+  if (Has(part, "head")) return Turn(-15 * k, Vec3::Right());
+  return {};
+}
+
+PartPose Bolt(std::string_view part, float phase, bool fullReload) {
+  const float t = Once(phase);
+  if (Has(part, "bolt")) {
+    const float lift = Hump(t, 0, 0.15f, 0.85f, 1);
+    const float slide = Hump(t, 0.15f, 0.4f, 0.6f, 0.85f);
+    PartPose p = Turn(-70 * lift, Vec3::Forward());
+    p.offset.z = -0.09f * slide;
+    return p;
+  }
+  if (part.empty()) {
+    const float k = std::sin(kPi * t) * (fullReload ? 1.0f : 0.4f);
+    PartPose p{{0, -0.03f * k, 0},
+               Quat::AngleAxis(-12 * k, Vec3::Forward()) * Quat::AngleAxis(8 * k, Vec3::Right()),
+               {}};
+    return p;
+  }
+  return {};
+}
+
+PartPose Scope(std::string_view clip, std::string_view part, float phase) {
+  if (!part.empty()) return {};
+  float k = Smooth(Once(phase));
+  if (Has(clip, "close") || Has(clip, "out") || Has(clip, "down")) k = 1 - k;
+  return {{-0.22f * k, 0.12f * k, -0.1f * k}, {}, {}};
+}
+
+PartPose Recoil(std::string_view part, float phase) {
+  if (!part.empty()) return {};
+  const float t = Once(phase);
+  const float k = t < 0.15f ? t / 0.15f : std::exp(-(t - 0.15f) * 6);
+  PartPose p = Turn(-8 * k, Vec3::Right());
+  p.offset.z = -0.07f * k;
+  return p;
+}
+
+PartPose Graze(std::string_view part, float phase) {
+  const float k = Smooth(std::fmod(phase, 1.0f) * 4) * (1 - Smooth(std::fmod(phase, 1.0f) * 4 - 3));
+  if (Has(part, "head")) {
+    PartPose p = Turn(45 * k, Vec3::Right());
+    p.offset.y = -0.35f * k;
+    return p;
+  }
+  if (Has(part, "neck")) return Turn(35 * k, Vec3::Right());
+  return {};
+}
+
+PartPose Jump(std::string_view part, float phase) {
+  if (!part.empty()) return {};
+  return {{0, 0.5f * std::sin(kPi * Once(phase)), 0}, {}, {}};
+}
+
+PartPose Idle(std::string_view part, float phase) {
+  const float c = phase * 2 * kPi;
+  if (part.empty()) return {{0, 0.01f * std::sin(c), 0}, {}, {}};
+  if (Has(part, "head")) return Turn(5 * std::sin(c * 0.5f), Vec3::Up());
+  if (Has(part, "tail")) return Turn(8 * std::sin(c), Vec3::Up());
+  return {};
+}
+
+PartPose Attack(std::string_view part, float phase) {
+  const float k = std::sin(kPi * Once(phase));
+  if (part.empty()) {
+    PartPose p = Turn(8 * k, Vec3::Right());
+    p.offset.z = 0.3f * k;
+    return p;
+  }
+  if (Has(part, "jaw")) return Turn(25 * k, Vec3::Right());
+  if (Has(part, "head")) return Turn(-10 * k, Vec3::Right());
+  return {};
+}
+
+PartPose Spin(std::string_view part, float phase) {
+  if (Has(part, "rotor")) return Turn(std::fmod(phase * 4, 1.0f) * 360, Vec3::Up());
+  return {};
+}
+
+struct Motions {
+  std::vector<std::pair<std::string, AnimatedPose::Motion>> list;  // newest first
+};
+
+Motions& TheMotions() {
+  static Motions m = [] {
+    Motions out;
+    // Later words win: the specific ones come last.
+    std::vector<std::pair<std::string, AnimatedPose::Motion>> add = {
+        {"idle", Idle},
+        {"breathe", Idle},
+        {"fly", Spin},
+        {"spin", Spin},
+        {"drive", [](std::string_view p, float t) { return Gait(p, t, 0.2f); }},
+        {"move", [](std::string_view p, float t) { return Gait(p, t, 1); }},
+        {"walk", [](std::string_view p, float t) { return Gait(p, t, 1); }},
+        {"trot", [](std::string_view p, float t) { return Gait(p, t, 1.4f); }},
+        {"run", [](std::string_view p, float t) { return Gait(p, t, 1.8f); }},
+        {"gallop", [](std::string_view p, float t) { return Gait(p, t, 2); }},
+        {"graze", Graze},
+        {"eat", Graze},
+        {"attack", Attack},
+        {"jump", Jump},
+        {"fire", Recoil},
+        {"shoot", Recoil},
+        {"recoil", Recoil},
+        {"aim", nullptr},
+        {"zoom", nullptr},
+        {"scope", nullptr},
+        {"bolt", [](std::string_view p, float t) { return Bolt(p, t, false); }},
+        {"reload", [](std::string_view p, float t) { return Bolt(p, t, true); }},
+        {"hurt", Hit},
+        {"hit", Hit},
+        {"dead", Death},
+        {"die", Death},
+        {"death", Death},
+    };
+    for (auto& [word, motion] : add) out.list.insert(out.list.begin(), {word, motion});
+    return out;
+  }();
+  return m;
+}
+
+}  // namespace
+
+bool AnimatedPose::PartPose::IsRest() const {
+  return offset.SqrLength() < 1e-12f && std::fabs(rotation.w) > 1 - 1e-7f;
+}
+
+void AnimatedPose::DefineMotion(std::string word, Motion motion) {
+  Motions& m = TheMotions();
+  word = Lower(word);
+  std::erase_if(m.list, [&](const auto& e) { return e.first == word; });
+  m.list.insert(m.list.begin(), {std::move(word), std::move(motion)});
+}
+
+AnimatedPose::PartPose AnimatedPose::PoseOf(std::string_view clipName, std::string_view part,
+                                            float phase) {
+  const std::string clip = Lower(clipName);
+  const std::string partName = Lower(part);
+  Motion motion;
+  bool scope = false;
+  for (const auto& [word, f] : TheMotions().list)
+    if (Has(clip, word)) {
+      // Aiming clips read "open" or "close" from the clip's name as well.
+      scope = !f;
+      motion = f;
+      break;
+    }
+  if (scope) return Scope(clip, partName, phase);
+  return motion ? motion(partName, phase) : PartPose{};
+}
+
+void AnimatedPose::OnActivate() {
+  RenderRegistry::Add(scene().Extension<RenderRegistry>().poses, this);
+}
+
+void AnimatedPose::OnDeactivate() {
+  RenderRegistry::Remove(scene().Extension<RenderRegistry>().poses, this);
+  moved_.clear();
+}
+
+void AnimatedPose::Refresh() {
+  clipShown_.clear();
+  phaseShown_ = 0;
+  moved_.clear();
+  if (const Animation* animation = GetComponent<Animation>()) {
+    const AnimationState* best = nullptr;
+    for (const AnimationState& s : animation->states())
+      if ((s.enabled || s.weight > 0) && (!best || s.weight > best->weight)) best = &s;
+    if (best) {
+      clipShown_ = best->clip ? best->clip->name() : best->name;
+      phaseShown_ = best->normalizedTime();
+    }
+  } else if (const Animator* animator = GetComponent<Animator>()) {
+    const std::string& state = animator->currentState();
+    if (!state.empty()) {
+      clipShown_ = state;
+      for (const AnimatorState& s : animator->states)
+        if (s.name == state && s.clip) clipShown_ = s.clip->name();
+      phaseShown_ = animator->normalizedTime();
+    }
+  }
+  if (clipShown_.empty() || amount <= 0) return;
+  Collect(object(), 0);
+}
+
+void AnimatedPose::Collect(SceneObject& part, int depth) {
+  PartPose pose = PoseOf(clipShown_, depth == 0 ? std::string_view() : part.name(), phaseShown_);
+  if (amount != 1) {
+    pose.offset = pose.offset * amount;
+    pose.rotation = Quat::Slerp(Quat::Identity(), pose.rotation, Clamp01(amount));
+  }
+  if (!pose.IsRest()) moved_.push_back({Ref<SceneObject>(&part), pose});
+  if (depth >= 6) return;
+  for (Transform* child : part.transform().children()) Collect(child->object(), depth + 1);
+}
+
+}  // namespace platform

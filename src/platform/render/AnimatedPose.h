@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace platform {
+
+/// Shows the clip that the object's Animation or Animator plays as a simple made-up motion of
+/// the model and its parts, picked by words in the clip's name: "walk"/"run" (legs swing, body
+/// bobs), "death"/"die" (falls over), "hit" (flinches), "reload"/"bolt" (the Bolt part works),
+/// "scope"/"aim" with "open"/"close" (the rifle comes up to the eye and back), "fire"/"recoil"
+/// (kicks), "graze"/"eat" (head goes down), "jump", "idle" (breathes).
+///
+/// Only the drawing moves: transforms, colliders and game code see the rest pose.
+class AnimatedPose : public Component {
+  SNIPER_COMPONENT(AnimatedPose)
+
+ public:
+  /// How strong the motion is (0 holds the rest pose).
+  float amount = 1;
+
+  /// A change to one part's local pose: turned by `rotation` about `pivot` (a point of the
+  /// part, in its own unscaled space; (0, 0.5, 0) is the top of a unit box), then moved by
+  /// `offset` (parent space).
+  struct PartPose {
+    Vec3 offset;
+    Quat rotation;
+    Vec3 pivot;
+    bool IsRest() const;
+  };
+  /// A motion: the pose of a part (its lower-case name; empty for the model itself) at
+  /// `phase` (the clip's normalized time: 0 to 1 once, growing past 1 when looping).
+  using Motion = std::function<PartPose(std::string_view part, float phase)>;
+
+  /// Adds or replaces the motion of clips whose names contain `word`; newer words are tried
+  /// first.
+  static void DefineMotion(std::string word, Motion motion);
+  /// The pose of `part` for clip `clip` at `phase`; the rest pose for a clip no word matches.
+  static PartPose PoseOf(std::string_view clip, std::string_view part, float phase);
+
+  /// The clip shown this frame (empty when none plays) and its normalized time.
+  const std::string& clipShown() const { return clipShown_; }
+  float phaseShown() const { return phaseShown_; }
+
+  struct MovedPart {
+    Ref<SceneObject> part;
+    PartPose pose;
+  };
+  /// The parts out of their rest pose this frame (the model itself first when it moves).
+  const std::vector<MovedPart>& movedParts() const { return moved_; }
+
+  /// Reads the playing clip and works out the parts' poses (the late hook does this).
+  void Refresh();
+
+ protected:
+  void OnActivate() override;
+  void OnDeactivate() override;
+  void OnLateFrame() override { Refresh(); }
+
+ private:
+  void Collect(SceneObject& part, int depth);
+
+  std::string clipShown_;
+  float phaseShown_ = 0;
+  std::vector<MovedPart> moved_;
+};
+
+}  // namespace platform

@@ -1,0 +1,347 @@
+#include "platform/render/Font.h"
+
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+namespace {
+
+std::atomic<uint64_t> nextAtlasId{1};
+
+constexpr uint32_t kReplacement = 0xFFFD;
+
+// Letters baked besides printable ASCII and Latin-1: punctuation, arrows and marks the
+// interface uses.
+constexpr uint32_t kExtraLetters[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                      0x2026, 0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605,
+                                      0x2606, 0x2713, 0x2714, 0x2715, 0x2716, kReplacement};
+
+struct NamedColour {
+  const char* name;
+  uint32_t rgb;
+};
+
+constexpr NamedColour kTagColours[] = {
+    {"aqua", 0x00FFFF},      {"black", 0x000000}, {"blue", 0x0000FF},   {"brown", 0xA52A2A},
+    {"cyan", 0x00FFFF},      {"darkblue", 0x0000A0}, {"fuchsia", 0xFF00FF}, {"green", 0x008000},
+    {"grey", 0x808080},      {"gray", 0x808080},  {"lightblue", 0xADD8E6}, {"lime", 0x00FF00},
+    {"magenta", 0xFF00FF},   {"maroon", 0x800000}, {"navy", 0x000080},  {"olive", 0x808000},
+    {"orange", 0xFFA500},    {"purple", 0x800080}, {"red", 0xFF0000},   {"silver", 0xC0C0C0},
+    {"teal", 0x008080},      {"white", 0xFFFFFF}, {"yellow", 0xFFFF00},
+};
+
+bool ParseTagColour(std::string_view v, Color& out) {
+  if (!v.empty() && (v.front() == '"' || v.front() == '\'') && v.size() >= 2 &&
+      v.back() == v.front())
+    v = v.substr(1, v.size() - 2);
+  if (!v.empty() && v[0] == '#') {
+    const std::string_view hex = v.substr(1);
+    if (hex.size() != 6 && hex.size() != 8) return false;
+    uint32_t value = 0;
+    auto [ptr, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
+    if (ec != std::errc() || ptr != hex.data() + hex.size()) return false;
+    if (hex.size() == 6) value = (value << 8) | 0xFF;
+    out = {static_cast<float>((value >> 24) & 0xFF) / 255.0f,
+           static_cast<float>((value >> 16) & 0xFF) / 255.0f,
+           static_cast<float>((value >> 8) & 0xFF) / 255.0f,
+           static_cast<float>(value & 0xFF) / 255.0f};
+    return true;
+  }
+  for (const NamedColour& c : kTagColours)
+    if (v == c.name) {
+      out = {static_cast<float>((c.rgb >> 16) & 0xFF) / 255.0f,
+             static_cast<float>((c.rgb >> 8) & 0xFF) / 255.0f,
+             static_cast<float>(c.rgb & 0xFF) / 255.0f, 1};
+      return true;
+    }
+  return false;
+}
+
+// The next letter of UTF-8 text; broken bytes read as the replacement letter.
+uint32_t NextCodepoint(std::string_view s, size_t& i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  int extra = 0;
+  uint32_t cp = 0;
+  if (b < 0x80) {
+    ++i;
+    return b;
+  } else if ((b & 0xE0) == 0xC0) {
+    extra = 1;
+    cp = b & 0x1F;
+  } else if ((b & 0xF0) == 0xE0) {
+    extra = 2;
+    cp = b & 0x0F;
+  } else if ((b & 0xF8) == 0xF0) {
+    extra = 3;
+    cp = b & 0x07;
+  } else {
+    ++i;
+    return kReplacement;
+  }
+  if (i + static_cast<size_t>(extra) >= s.size()) {
+    i = s.size();
+    return kReplacement;
+  }
+  for (int k = 1; k <= extra; ++k) {
+    const auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+    if ((c & 0xC0) != 0x80) {
+      i += static_cast<size_t>(k);
+      return kReplacement;
+    }
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  i += static_cast<size_t>(extra) + 1;
+  return cp;
+}
+
+}  // namespace
+
+std::vector<RichChar> ParseRichText(std::string_view text, const Color& baseColor) {
+  std::vector<RichChar> out;
+  std::vector<Color> stack{baseColor};
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '<') {
+      const size_t close = text.find('>', i);
+      if (close != std::string_view::npos) {
+        const std::string_view tag = text.substr(i + 1, close - i - 1);
+        bool known = true;
+        if (tag.rfind("color=", 0) == 0) {
+          Color c;
+          if (ParseTagColour(tag.substr(6), c)) {
+            // A fading text fades its coloured words too.
+            c.a *= baseColor.a;
+            stack.push_back(c);
+          } else {
+            known = false;
+          }
+        } else if (tag == "/color") {
+          if (stack.size() > 1) stack.pop_back();
+        } else if (tag == "b" || tag == "/b" || tag == "i" || tag == "/i" || tag == "/size" ||
+                   tag.rfind("size=", 0) == 0) {
+        } else {
+          known = false;
+        }
+        if (known) {
+          i = close + 1;
+          continue;
+        }
+      }
+    }
+    const uint32_t cp = NextCodepoint(text, i);
+    out.push_back({cp, stack.back()});
+  }
+  return out;
+}
+
+struct Font::Impl {
+  std::vector<unsigned char> data;
+  stbtt_fontinfo info{};
+};
+
+Font& Font::Default() {
+  static Font font(kDefaultPath);
+  return font;
+}
+
+Font::Font(std::string path) : path_(std::move(path)) {}
+Font::~Font() = default;
+
+bool Font::Load(std::string* error) {
+  if (tried_) {
+    if (!loaded_ && error) *error = error_;
+    return loaded_;
+  }
+  tried_ = true;
+  auto impl = std::make_unique<Impl>();
+  std::ifstream in(path_, std::ios::binary);
+  if (!in) {
+    error_ = "Font: cannot read " + path_ + " (" + std::strerror(errno) + "); text is not drawn";
+  } else {
+    impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const int offset = stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
+    if (impl->data.empty() || offset < 0 ||
+        !stbtt_InitFont(&impl->info, impl->data.data(), offset))
+      error_ = "Font: " + path_ + " is not a TrueType font; text is not drawn";
+  }
+  if (!error_.empty()) {
+    Log::Line(error_);
+    if (error) *error = error_;
+    return false;
+  }
+  impl_ = std::move(impl);
+  loaded_ = true;
+  return true;
+}
+
+const Font::Glyph* Font::Atlas::Find(uint32_t codepoint) const {
+  auto it = glyphs.find(codepoint);
+  if (it != glyphs.end()) return &it->second;
+  it = glyphs.find('?');
+  return it == glyphs.end() ? nullptr : &it->second;
+}
+
+const Font::Atlas* Font::AtlasFor(float pixelSize) {
+  if (!Load()) return nullptr;
+  const int size = std::clamp(static_cast<int>(std::lround(pixelSize)), 6, 200);
+  auto found = atlases_.find(size);
+  if (found != atlases_.end()) return found->second.get();
+
+  std::vector<int> codepoints;
+  for (int c = 32; c < 127; ++c) codepoints.push_back(c);
+  for (int c = 160; c < 256; ++c) codepoints.push_back(c);
+  for (uint32_t c : kExtraLetters) codepoints.push_back(static_cast<int>(c));
+  std::erase_if(codepoints, [&](int c) { return stbtt_FindGlyphIndex(&impl_->info, c) == 0; });
+
+  auto atlas = std::make_unique<Atlas>();
+  atlas->id = nextAtlasId++;
+  atlas->pixelSize = size;
+  std::vector<stbtt_packedchar> packed(codepoints.size());
+  // Start from a guess of the area and double until every letter fits.
+  int side = 128;
+  while (side * side < static_cast<int>(codepoints.size()) * size * size && side < 4096) side *= 2;
+  for (;; side *= 2) {
+    atlas->width = atlas->height = side;
+    atlas->pixels.assign(static_cast<size_t>(side) * static_cast<size_t>(side), 0);
+    stbtt_pack_context ctx;
+    if (!stbtt_PackBegin(&ctx, atlas->pixels.data(), side, side, 0, 1, nullptr)) return nullptr;
+    stbtt_pack_range range{};
+    range.font_size = static_cast<float>(size);
+    range.array_of_unicode_codepoints = codepoints.data();
+    range.num_chars = static_cast<int>(codepoints.size());
+    range.chardata_for_range = packed.data();
+    const int ok = stbtt_PackFontRanges(&ctx, impl_->data.data(), 0, &range, 1);
+    stbtt_PackEnd(&ctx);
+    if (ok) break;
+    if (side >= 4096) break;  // keep what fitted
+  }
+  for (size_t i = 0; i < codepoints.size(); ++i) {
+    float x = 0, y = 0;
+    stbtt_aligned_quad q;
+    stbtt_GetPackedQuad(packed.data(), atlas->width, atlas->height, static_cast<int>(i), &x, &y,
+                        &q, 1);
+    atlas->glyphs[static_cast<uint32_t>(codepoints[i])] = {q.x0, q.y0, q.x1, q.y1, q.s0,
+                                                            q.t0, q.s1, q.t1, packed[i].xadvance};
+  }
+  int ascent = 0, descent = 0, lineGap = 0;
+  stbtt_GetFontVMetrics(&impl_->info, &ascent, &descent, &lineGap);
+  const float scale = stbtt_ScaleForPixelHeight(&impl_->info, static_cast<float>(size));
+  atlas->ascent = static_cast<float>(ascent) * scale;
+  atlas->descent = static_cast<float>(descent) * scale;
+  atlas->lineGap = static_cast<float>(lineGap) * scale;
+  const Atlas* result = atlas.get();
+  atlases_[size] = std::move(atlas);
+  return result;
+}
+
+bool Font::LayOut(const ScreenRect& rect, std::string_view text, float pixelSize,
+                  const Color& color, TextAlignment alignment, bool wrap, Layout& out) {
+  out = {};
+  const Atlas* atlas = AtlasFor(pixelSize);
+  if (!atlas) return false;
+  out.atlas = atlas;
+  const std::vector<RichChar> chars = ParseRichText(text, color);
+
+  // Break into lines: [begin, end) ranges of chars.
+  std::vector<std::pair<size_t, size_t>> lines;
+  std::vector<float> widths;
+  auto advanceOf = [&](uint32_t cp) {
+    const Glyph* g = atlas->Find(cp);
+    return g ? g->advance : 0.0f;
+  };
+  size_t begin = 0;
+  float width = 0;
+  size_t lastSpace = SIZE_MAX;
+  for (size_t i = 0; i < chars.size(); ++i) {
+    const uint32_t cp = chars[i].codepoint;
+    if (cp == '\n') {
+      lines.push_back({begin, i});
+      widths.push_back(width);
+      begin = i + 1;
+      width = 0;
+      lastSpace = SIZE_MAX;
+      continue;
+    }
+    const float adv = advanceOf(cp);
+    if (wrap && rect.width > 0 && width + adv > rect.width && i > begin && cp != ' ') {
+      if (lastSpace != SIZE_MAX && lastSpace > begin) {
+        float w = 0;
+        for (size_t k = begin; k < lastSpace; ++k) w += advanceOf(chars[k].codepoint);
+        lines.push_back({begin, lastSpace});
+        widths.push_back(w);
+        begin = lastSpace + 1;
+      } else {
+        lines.push_back({begin, i});
+        widths.push_back(width);
+        begin = i;
+      }
+      width = 0;
+      for (size_t k = begin; k < i; ++k) width += advanceOf(chars[k].codepoint);
+      lastSpace = SIZE_MAX;
+    }
+    if (cp == ' ') lastSpace = i;
+    width += adv;
+  }
+  lines.push_back({begin, chars.size()});
+  widths.push_back(width);
+
+  const float lineHeight = std::round(atlas->ascent - atlas->descent + atlas->lineGap);
+  const float blockHeight =
+      lineHeight * static_cast<float>(lines.size() - 1) + (atlas->ascent - atlas->descent);
+  float top = rect.y;
+  switch (alignment) {
+    case TextAlignment::kMiddleLeft:
+    case TextAlignment::kMiddleCenter:
+    case TextAlignment::kMiddleRight:
+      top = rect.y + (rect.height - blockHeight) * 0.5f;
+      break;
+    case TextAlignment::kLowerLeft:
+    case TextAlignment::kLowerCenter:
+    case TextAlignment::kLowerRight:
+      top = rect.y + rect.height - blockHeight;
+      break;
+    default:
+      break;
+  }
+  const int column = static_cast<int>(alignment) % 3;
+  out.lines = static_cast<int>(lines.size());
+  out.height = blockHeight;
+  for (size_t l = 0; l < lines.size(); ++l) {
+    out.width = std::max(out.width, widths[l]);
+    float x = rect.x;
+    if (column == 1) x = rect.x + (rect.width - widths[l]) * 0.5f;
+    if (column == 2) x = rect.x + rect.width - widths[l];
+    x = std::round(x);
+    const float baseline = std::round(top + atlas->ascent + lineHeight * static_cast<float>(l));
+    for (size_t i = lines[l].first; i < lines[l].second; ++i) {
+      const Glyph* g = atlas->Find(chars[i].codepoint);
+      if (!g) continue;
+      if (g->x1 > g->x0 && g->y1 > g->y0)
+        out.glyphs.push_back({std::round(x) + g->x0, baseline + g->y0, std::round(x) + g->x1,
+                              baseline + g->y1, g->u0, g->v0, g->u1, g->v1, chars[i].color});
+      x += g->advance;
+    }
+  }
+  return true;
+}
+
+bool Font::Measure(std::string_view text, float pixelSize, float* width, float* height) {
+  Layout layout;
+  if (!LayOut({0, 0, 0, 0}, text, pixelSize, Color{}, TextAlignment::kUpperLeft, false, layout))
+    return false;
+  if (width) *width = layout.width;
+  if (height) *height = layout.height;
+  return true;
+}
+
+}  // namespace platform

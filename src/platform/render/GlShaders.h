@@ -1,0 +1,173 @@
+#pragma once
+
+// The renderer's shader sources (private to the GL backend).
+//
+// The software rasteriser shades vertices on one thread and pixels on all of them, so the
+// vertex stages only place things; lighting, flat normals and fog are worked out per pixel.
+
+namespace platform::glsl {
+
+// Instanced low-poly meshes: rows of the world matrix and a colour per instance.
+constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 3) in vec4 iRow0;
+layout(location = 4) in vec4 iRow1;
+layout(location = 5) in vec4 iRow2;
+layout(location = 6) in vec4 iColor;
+uniform mat4 uViewProjection;
+uniform vec3 uEye;
+out vec3 vRelative;
+out vec4 vColor;
+void main() {
+  vec4 p = vec4(aPosition, 1.0);
+  vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+  vRelative = world - uEye;
+  vColor = aColor * iColor;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+// Faces are flat: the normal comes from how the surface runs across the screen, turned to
+// face the eye (back faces are culled, so what is seen faces the eye).
+constexpr const char* kMeshFragment = R"(#version 330 core
+in vec3 vRelative;
+in vec4 vColor;
+uniform vec3 uAmbient;
+uniform int uDirectionalCount;
+uniform vec3 uDirectionalDirection[4];
+uniform vec3 uDirectionalColor[4];
+uniform int uPointCount;
+uniform vec3 uPointPosition[8];
+uniform vec3 uPointColor[8];
+uniform vec2 uPointRangeSpot[8];
+uniform vec3 uPointDirection[8];
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(cross(dFdx(vRelative), dFdy(vRelative)));
+  if (dot(n, vRelative) > 0.0) n = -n;
+  vec3 light = uAmbient * (0.75 + 0.25 * n.y);
+  for (int i = 0; i < uDirectionalCount; ++i)
+    light += uDirectionalColor[i] * max(dot(n, -uDirectionalDirection[i]), 0.0);
+  for (int i = 0; i < uPointCount; ++i) {
+    vec3 toLight = uPointPosition[i] - vRelative;
+    float d = max(length(toLight), 1e-4);
+    vec3 l = toLight / d;
+    float range = uPointRangeSpot[i].x;
+    float k = clamp(1.0 - (d * d) / (range * range), 0.0, 1.0);
+    k *= k;
+    float spotCos = uPointRangeSpot[i].y;
+    if (spotCos > -1.5)
+      k *= smoothstep(spotCos, min(spotCos + 0.05, 1.0), dot(-l, uPointDirection[i]));
+    light += uPointColor[i] * k * max(dot(n, l), 0.0);
+  }
+  vec3 color = vColor.rgb * light;
+  float fog = exp(-uFogDensity * length(vRelative));
+  fragColor = vec4(mix(uFogColor, color, fog), vColor.a);
+}
+)";
+
+// One triangle over the whole screen; the fragment works out its view direction.
+constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform vec3 uForward;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec2 uTan;
+uniform vec3 uSkyColor;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform float uGain;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+void main() {
+  vec3 dir = normalize(uForward + vNdc.x * uTan.x * uRight + vNdc.y * uTan.y * uUp);
+  float h = dir.y;
+  vec3 zenith = uSkyColor * 0.8;
+  vec3 horizon = mix(uSkyColor, vec3(1.0), 0.3);
+  vec3 c = mix(horizon, zenith, pow(clamp(h, 0.0, 1.0), 0.6));
+  if (h < 0.0) c = mix(horizon, uSkyColor * 0.7, clamp(-h * 3.0, 0.0, 1.0));
+  float haze = clamp(uFogDensity * 80.0, 0.0, 1.0) * (1.0 - smoothstep(0.0, 0.5, abs(h)));
+  c = mix(c, uFogColor, haze);
+  c *= uGain;
+  float s = max(dot(dir, uSunDirection), 0.0);
+  c += uSunColor * (pow(s, 800.0) * 1.5 + pow(s, 10.0) * 0.12);
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+// Camera-facing quads of particles and lines; the edge of each quad fades.
+constexpr const char* kEffectVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProjection;
+uniform vec3 uEye;
+out vec4 vColor;
+out vec2 vUv;
+out float vDistance;
+void main() {
+  vColor = aColor;
+  vUv = aUv;
+  vDistance = length(aPosition - uEye);
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kEffectFragment = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+in float vDistance;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform int uAdditive;
+out vec4 fragColor;
+void main() {
+  float r = length(vUv * 2.0 - 1.0);
+  float a = vColor.a * (1.0 - smoothstep(0.35, 1.0, r));
+  float fog = exp(-uFogDensity * vDistance);
+  if (uAdditive == 1)
+    fragColor = vec4(vColor.rgb, a * fog);
+  else
+    fragColor = vec4(mix(uFogColor, vColor.rgb, fog), a);
+}
+)";
+
+// The 2D layer: screen pixels, a picture and a tint.
+constexpr const char* kOverlayVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uScreen * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kOverlayFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+}  // namespace platform::glsl

@@ -1,0 +1,203 @@
+// The game's built-in low-poly models. Each stands on the ground at its origin and faces +Z.
+// Far versions keep only the outline: at a few dozen pixels nobody counts legs, and the
+// software rasteriser pays for every corner.
+
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/render/Mesh.h"
+
+namespace platform {
+namespace {
+
+struct Model {
+  const char* name;
+  const char* text;
+  const char* far;  // may be empty
+  float farPixels;
+};
+
+constexpr Model kModels[] = {
+    // Trees and ground cover.
+    {"tree pine",
+     "cylinder pos=0,1,0 size=0.35,2,0.35 seg=5 color=bark;"
+     "cone pos=0,3,0 size=3.2,3,3.2 seg=7 color=leaves;"
+     "cone pos=0,4.6,0 size=2.4,2.6,2.4 seg=7 rot=0,25,0 color=leaves;"
+     "cone pos=0,6,0 size=1.5,2,1.5 seg=6 color=leaves",
+     "cone pos=0,3.6,0 size=3.2,7.2,3.2 seg=5 color=leaves", 70},
+    {"tree oak",
+     "cylinder pos=0,1.5,0 size=0.5,3,0.5 seg=6 color=bark;"
+     "sphere pos=0,4.3,0 size=4,3.2,4 seg=7 rings=4 color=leaves;"
+     "sphere pos=1.2,3.8,0.4 size=2.6,2.2,2.6 seg=6 rings=4 color=leaves;"
+     "sphere pos=-1,4.2,-0.6 size=2.4,2,2.4 seg=6 rings=4 color=leaves",
+     "cylinder pos=0,1.2,0 size=0.5,2.4,0.5 seg=3 color=bark;"
+     "sphere pos=0,4.1,0 size=4.6,3.8,4.6 seg=5 rings=3 color=leaves",
+     70},
+    {"tree dead",
+     "cylinder pos=0,2,0 size=0.4,4,0.4 seg=5 color=bark;"
+     "box pos=0.5,3,0 size=1.2,0.15,0.15 rot=0,0,30 color=bark;"
+     "box pos=-0.4,3.6,0.1 size=1,0.12,0.12 rot=0,40,-35 color=bark",
+     "box pos=0,2,0 size=0.4,4,0.4 color=bark", 50},
+    {"bush", "sphere pos=0,0.45,0 size=1.6,1,1.6 seg=6 rings=3 color=leaves_dark_green",
+     "box pos=0,0.4,0 size=1.3,0.8,1.3 color=leaves_dark_green", 30},
+    {"rock", "sphere pos=0,0.35,0 size=1.6,1,1.3 seg=5 rings=3 rot=0,20,8 color=rock",
+     "box pos=0,0.3,0 size=1.3,0.7,1.1 rot=0,20,0 color=rock", 24},
+    {"rock large", "sphere pos=0,1,0 size=4,2.6,3.2 seg=6 rings=3 rot=5,30,0 color=rock",
+     "box pos=0,0.9,0 size=3.4,2,2.6 rot=0,30,0 color=rock", 40},
+    {"log", "cylinder pos=0,0.25,0 size=0.5,3,0.5 rot=0,0,90 seg=6 color=bark", "", 0},
+    {"grass tuft",
+     "cone pos=0,0.25,0 size=0.3,0.5,0.3 seg=3 color=grass;"
+     "cone pos=0.15,0.2,0.1 size=0.25,0.4,0.25 seg=3 color=grass",
+     "", 0},
+
+    // Animal parts, made to sit on the prefabs' Head, Antlers, Tusks, Tail... objects.
+    {"deer head",
+     "box pos=0,0,0 size=0.22,0.24,0.3 color=fur;"
+     "box pos=0,-0.04,0.2 size=0.14,0.14,0.18 color=fur;"
+     "box pos=0,-0.05,0.3 size=0.06,0.06,0.03 color=black;"
+     "box pos=-0.13,0.1,-0.05 size=0.12,0.05,0.04 rot=0,0,20 color=fur;"
+     "box pos=0.13,0.1,-0.05 size=0.12,0.05,0.04 rot=0,0,-20 color=fur;"
+     "box pos=0,-0.25,-0.12 size=0.16,0.4,0.16 rot=-30,0,0 color=fur",
+     "", 0},
+    {"antlers",
+     "box pos=-0.12,0.12,0 size=0.04,0.3,0.04 rot=0,0,25 color=horn;"
+     "box pos=0.12,0.12,0 size=0.04,0.3,0.04 rot=0,0,-25 color=horn;"
+     "box pos=-0.2,0.3,0.05 size=0.03,0.22,0.03 rot=20,0,-15 color=horn;"
+     "box pos=0.2,0.3,0.05 size=0.03,0.22,0.03 rot=20,0,15 color=horn",
+     "", 0},
+    {"boar head",
+     "box pos=0,0,0 size=0.3,0.3,0.35 color=fur_dark_brown;"
+     "box pos=0,-0.05,0.22 size=0.18,0.16,0.14 color=fur_dark_brown;"
+     "box pos=0,-0.05,0.3 size=0.12,0.1,0.03 color=skin",
+     "", 0},
+    {"tusks",
+     "box pos=-0.07,0,0 size=0.03,0.1,0.03 rot=-20,0,0 color=horn;"
+     "box pos=0.07,0,0 size=0.03,0.1,0.03 rot=-20,0,0 color=horn",
+     "", 0},
+    {"wolf head",
+     "box pos=0,0,0 size=0.22,0.22,0.26 color=fur_grey;"
+     "box pos=0,-0.04,0.2 size=0.12,0.1,0.2 color=fur_grey;"
+     "cone pos=-0.07,0.15,-0.04 size=0.07,0.12,0.05 seg=3 color=fur_grey;"
+     "cone pos=0.07,0.15,-0.04 size=0.07,0.12,0.05 seg=3 color=fur_grey",
+     "", 0},
+    {"bear head",
+     "box pos=0,0,0 size=0.4,0.36,0.38 color=fur_dark_brown;"
+     "box pos=0,-0.06,0.26 size=0.2,0.16,0.16 color=fur_brown;"
+     "box pos=-0.15,0.2,-0.05 size=0.1,0.1,0.06 color=fur_dark_brown;"
+     "box pos=0.15,0.2,-0.05 size=0.1,0.1,0.06 color=fur_dark_brown",
+     "", 0},
+    {"raptor head",
+     "box pos=0,0,0 size=0.22,0.22,0.4 color=scales;"
+     "box pos=0,0.02,0.3 size=0.16,0.12,0.26 color=scales",
+     "", 0},
+    {"jaw", "box pos=0,0,0.1 size=0.14,0.05,0.3 color=scales", "", 0},
+    {"tail", "box pos=0,0,-0.05 size=0.08,0.08,0.18 rot=30,0,0 color=fur", "", 0},
+
+    // Whole animals in one piece, for herds far away and for quick scenes.
+    {"deer",
+     "box pos=0,1,0 size=0.45,0.6,1.4 color=fur;"
+     "deer_head pos=0,1.6,0.85;"
+     "antlers pos=0,1.85,0.8;"
+     "box pos=-0.17,0.5,0.5 size=0.1,1,0.1 color=fur;box pos=0.17,0.5,0.5 size=0.1,1,0.1 color=fur;"
+     "box pos=-0.17,0.5,-0.5 size=0.1,1,0.1 color=fur;box pos=0.17,0.5,-0.5 size=0.1,1,0.1 color=fur;"
+     "tail pos=0,1.05,-0.72",
+     "box pos=0,1,0 size=0.45,0.6,1.4 color=fur;box pos=0,0.4,0 size=0.4,0.8,1.1 color=fur;"
+     "box pos=0,1.55,0.8 size=0.2,0.5,0.35 color=fur",
+     60},
+    {"boar",
+     "box pos=0,0.55,0 size=0.5,0.33,1.2 color=fur_dark_brown;"
+     "boar_head pos=0,0.6,0.75;tusks pos=0,0.5,0.95;"
+     "box pos=-0.19,0.28,0.43 size=0.12,0.55,0.12 color=fur_dark_brown;"
+     "box pos=0.19,0.28,0.43 size=0.12,0.55,0.12 color=fur_dark_brown;"
+     "box pos=-0.19,0.28,-0.43 size=0.12,0.55,0.12 color=fur_dark_brown;"
+     "box pos=0.19,0.28,-0.43 size=0.12,0.55,0.12 color=fur_dark_brown",
+     "box pos=0,0.45,0.1 size=0.5,0.55,1.4 color=fur_dark_brown", 50},
+    {"wolf",
+     "box pos=0,0.6,0 size=0.35,0.36,1.1 color=fur_grey;wolf_head pos=0,0.8,0.72;"
+     "box pos=-0.13,0.3,0.4 size=0.1,0.6,0.1 color=fur_grey;"
+     "box pos=0.13,0.3,0.4 size=0.1,0.6,0.1 color=fur_grey;"
+     "box pos=-0.13,0.3,-0.4 size=0.1,0.6,0.1 color=fur_grey;"
+     "box pos=0.13,0.3,-0.4 size=0.1,0.6,0.1 color=fur_grey;"
+     "box pos=0,0.65,-0.75 size=0.08,0.08,0.4 rot=30,0,0 color=fur_grey",
+     "box pos=0,0.5,0.05 size=0.35,0.6,1.3 color=fur_grey", 50},
+    {"bear",
+     "box pos=0,0.9,0 size=0.85,0.54,1.8 color=fur_dark_brown;bear_head pos=0,1.15,1.1;"
+     "box pos=-0.32,0.45,0.65 size=0.16,0.9,0.16 color=fur_dark_brown;"
+     "box pos=0.32,0.45,0.65 size=0.16,0.9,0.16 color=fur_dark_brown;"
+     "box pos=-0.32,0.45,-0.65 size=0.16,0.9,0.16 color=fur_dark_brown;"
+     "box pos=0.32,0.45,-0.65 size=0.16,0.9,0.16 color=fur_dark_brown",
+     "box pos=0,0.65,0.1 size=0.85,1.1,2 color=fur_dark_brown", 60},
+    {"raptor",
+     "box pos=0,1.25,0 size=0.6,0.8,1.6 color=scales;box pos=0,1.6,0.75 size=0.2,0.5,0.2 "
+     "rot=30,0,0 color=scales;raptor_head pos=0,1.95,1.05;"
+     "box pos=-0.25,1.25,0.6 size=0.08,0.35,0.08 rot=40,0,0 color=scales;"
+     "box pos=0.25,1.25,0.6 size=0.08,0.35,0.08 rot=40,0,0 color=scales;"
+     "box pos=-0.25,0.6,-0.1 size=0.18,1.2,0.18 color=scales;"
+     "box pos=0.25,0.6,-0.1 size=0.18,1.2,0.18 color=scales;"
+     "box pos=0,1.3,-1.5 size=0.25,0.25,1.8 color=scales",
+     "box pos=0,1,0 size=0.6,1.8,1.8 color=scales;box pos=0,1.3,-1.4 size=0.25,0.25,1.6 "
+     "color=scales",
+     60},
+
+    // Vehicles and props.
+    {"wheel", "cylinder pos=0,0,0 size=0.8,0.3,0.8 rot=0,0,90 seg=8 color=black", "", 0},
+    {"rotor",
+     "box pos=0,0,0 size=9,0.05,0.3 color=dark_grey;box pos=0,0,0 size=0.3,0.05,9 "
+     "color=dark_grey;cylinder pos=0,-0.2,0 size=0.25,0.4,0.25 seg=6 color=dark_grey",
+     "", 0},
+    {"jeep",
+     "box pos=0,0.9,0 size=1.8,0.7,4.2 color=olive;box pos=0,1.4,-0.6 size=1.7,0.1,2.4 "
+     "color=olive;box pos=0,1.55,0.9 size=1.6,0.5,0.08 color=glass;"
+     "wheel pos=-0.85,0.4,1.35;wheel pos=0.85,0.4,1.35;"
+     "wheel pos=-0.85,0.4,-1.35;wheel pos=0.85,0.4,-1.35",
+     "box pos=0,0.8,0 size=1.8,1.2,4.2 color=olive", 50},
+    {"helicopter",
+     "sphere pos=0,1.5,0.5 size=2.2,2.4,4 seg=8 rings=5 color=olive;"
+     "box pos=0,1.8,-3.5 size=0.4,0.4,4 color=olive;box pos=0.3,2.4,-5.4 size=0.1,1.2,0.3 "
+     "color=dark_grey;rotor pos=0,3.2,0;"
+     "box pos=-0.9,0.2,0 size=0.1,0.1,3 color=dark_grey;box pos=0.9,0.2,0 size=0.1,0.1,3 "
+     "color=dark_grey",
+     "box pos=0,1.5,0 size=2.2,2.4,4 color=olive;box pos=0,1.8,-3.5 size=0.4,0.4,4 color=olive",
+     60},
+    {"rifle",
+     "box pos=0,0,0.1 size=0.05,0.08,0.6 color=wood;box pos=0,0.02,0.55 size=0.03,0.03,0.8 "
+     "color=gun_metal;box pos=0,-0.06,-0.25 size=0.05,0.14,0.3 color=wood;"
+     "box pos=0,-0.06,0.05 size=0.02,0.06,0.03 color=gun_metal",
+     "", 0},
+    {"scope",
+     "cylinder pos=0,0,0 size=0.05,0.3,0.05 rot=90,0,0 seg=8 color=gun_metal;"
+     "cylinder pos=0,0,0.15 size=0.065,0.06,0.065 rot=90,0,0 seg=8 color=gun_metal;"
+     "cylinder pos=0,0,-0.14 size=0.06,0.05,0.06 rot=90,0,0 seg=8 color=gun_metal",
+     "", 0},
+    {"bolt",
+     "cylinder pos=0,0,0 size=0.018,0.12,0.018 rot=90,0,0 seg=6 color=metal;"
+     "box pos=0.04,0,-0.03 size=0.06,0.015,0.015 color=metal;"
+     "sphere pos=0.07,0,-0.03 size=0.025 seg=6 rings=3 color=metal",
+     "", 0},
+    {"target board",
+     "box pos=0,1.2,0 size=1,1,0.05 color=white;cylinder pos=0,1.2,-0.03 size=0.6,0.02,0.6 "
+     "rot=90,0,0 seg=12 color=red;box pos=0,0.35,0.05 size=0.08,0.7,0.08 color=wood",
+     "", 0},
+    {"fence",
+     "box pos=-1,0.5,0 size=0.1,1,0.1 color=wood;box pos=1,0.5,0 size=0.1,1,0.1 color=wood;"
+     "box pos=0,0.75,0 size=2.1,0.08,0.05 color=wood;box pos=0,0.4,0 size=2.1,0.08,0.05 "
+     "color=wood",
+     "", 0},
+    {"crate", "box pos=0,0.5,0 size=1,1,1 color=wood", "", 0},
+    {"hut",
+     "box pos=0,1.2,0 size=4,2.4,3 color=wood;cone pos=0,3.1,0 size=6,1.4,4.6 seg=4 rot=0,45,0 "
+     "color=bark",
+     "box pos=0,1.6,0 size=4,3.2,3 color=wood", 40},
+};
+
+}  // namespace
+
+void RegisterBuiltInMeshes() {
+  for (const Model& m : kModels) {
+    std::string error;
+    if (!MeshLibrary::Define(m.name, m.text, m.far, m.farPixels, &error))
+      Log::Line("Built-in meshes: " + error);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,320 @@
+#include "targets/EnemyDeath.h"
+
+#include <string_view>
+#include <vector>
+
+#include "level/GameManager.h"
+#include "level/UIController.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Text.h"
+#include "targets/AnimationEventCaller.h"
+#include "weapon/Hit_Normal.h"
+
+using platform::Component;
+using platform::SceneObject;
+using platform::Transform;
+
+SNIPER_COMPONENT_TYPE(EnemyDeath, platform::Component) {
+  t.Field("Point1", &EnemyDeath::Point1);
+  t.Field("GetAnimatorHereNew", &EnemyDeath::GetAnimatorHereNew);
+  t.Field("Getanimator", &EnemyDeath::Getanimator);
+  t.Field("deathType", &EnemyDeath::deathType);
+  t.Field("deathanim", &EnemyDeath::deathanim);
+  t.Field("runAnim", &EnemyDeath::runAnim);
+  t.Field("attackAnim", &EnemyDeath::attackAnim);
+  t.Field("hitanim", &EnemyDeath::hitanim);
+  t.Field("parentobject", &EnemyDeath::parentobject);
+  t.Field("damage", &EnemyDeath::damage);
+  t.Field("headcanvas", &EnemyDeath::headcanvas);
+  t.Field("scoreadd", &EnemyDeath::scoreadd);
+  t.Field("headshot", &EnemyDeath::headshot);
+  t.Field("failedcall", &EnemyDeath::failedcall);
+  t.Field("uc", &EnemyDeath::uc);
+  t.Field("gm", &EnemyDeath::gm);
+  t.Field("animator", &EnemyDeath::animator);
+  t.Field("animation", &EnemyDeath::animation);
+  t.Field("NewAnim", &EnemyDeath::NewAnim);
+  t.Field("attackPlayer", &EnemyDeath::attackPlayer);
+  t.Field("isdead", &EnemyDeath::isdead);
+  t.Field("featureUpdate", &EnemyDeath::featureUpdate);
+  t.Field("counter", &EnemyDeath::counter);
+  t.Field("calledOnce", &EnemyDeath::calledOnce);
+  t.Method("death_enemy", &EnemyDeath::death_enemy);
+  t.Method("Enemy_provoke", &EnemyDeath::Enemy_provoke);
+  t.Method("Enemy_provoke1", &EnemyDeath::Enemy_provoke1);
+}
+
+namespace {
+
+// The movers, the herd's alarm and the scene-wide hit counter plug in beside the zone; they
+// are reached by their type and member names.
+Component* ComponentNamed(const SceneObject& object, std::string_view typeName) {
+  const platform::TypeInfo* type = platform::TypeRegistry::Find(typeName);
+  return type ? object.GetComponent(*type) : nullptr;
+}
+
+Component* InAncestorsNamed(const SceneObject& object, std::string_view typeName) {
+  for (const Transform* t = object.transform().parent(); t; t = t->parent())
+    if (Component* c = ComponentNamed(t->object(), typeName)) return c;
+  return nullptr;
+}
+
+Component* FindActiveComponentNamed(const platform::Scene& scene, std::string_view typeName) {
+  const platform::TypeInfo* type = platform::TypeRegistry::Find(typeName);
+  if (!type) return nullptr;
+  for (SceneObject* o : scene.Objects())
+    if (o->activeInHierarchy())
+      if (Component* c = o->GetComponent(*type)) return c;
+  return nullptr;
+}
+
+template <class T>
+T* FieldNamed(Component& c, std::string_view name, platform::FieldKind kind) {
+  const platform::FieldInfo* f = c.Type().FindField(name);
+  return f && f->type->kind == kind ? static_cast<T*>(f->access(&c)) : nullptr;
+}
+
+void Switch(Component* c, bool enabled) {
+  if (c) c->SetEnabled(enabled);
+}
+
+// A carmove that stops for good: marked dead and switched off.
+void KillCarmove(Component* carmove) {
+  if (!carmove) return;
+  if (bool* dead = FieldNamed<bool>(*carmove, "isdead", platform::FieldKind::kBool)) *dead = true;
+  carmove->SetEnabled(false);
+}
+
+// The scene-wide count of hits on attackers, when the scene keeps one.
+bool CountSceneHit(const platform::Scene& scene, int* count) {
+  Component* counter = FindActiveComponentNamed(scene, "CounterIncrement");
+  if (!counter) return false;
+  counter->CallMethod("CounterIncerementFucntion");
+  const int* value = FieldNamed<int>(*counter, "counter", platform::FieldKind::kInt);
+  if (!value) return false;
+  *count = *value;
+  return true;
+}
+
+}  // namespace
+
+SceneObject& EnemyDeath::Root() const {
+  return parentobject ? *parentobject : transform().root()->object();
+}
+
+void EnemyDeath::OnFirstFrame() {
+  calledOnce = false;
+  gm = GameManager::instance;
+  uc = UIController::instance;
+  if (uc) headcanvas = uc->headHitHint;
+  if (failedcall) scoreadd = false;
+
+  SceneObject& root = Root();
+  if (auto* clips = root.GetComponent<platform::Animation>()) animation = clips;
+  if (auto* states = root.GetComponent<platform::Animator>()) animator = states;
+  featureUpdate = false;
+  if (GetAnimatorHereNew)
+    if (auto* states = GetAnimatorHereNew->GetComponent<platform::Animator>()) NewAnim = states;
+  if (Component* mover = ComponentNamed(root, "AttackerMove")) {
+    attackPlayer = mover;
+    mover->SetEnabled(false);
+  }
+  if (Point1) Point1->SetEnabled(false);
+
+  if (animal_names::IsHeadZone(object().name())) headshot = true;
+  if (gm && gm->mode() == GameManager::LevelType::ProMode &&
+      animal_names::IsPterosaur(root.name())) {
+    scoreadd = true;
+    headshot = true;
+    failedcall = false;
+  }
+  if (animal_names::HasAnimatedHeadBone(root.name()) &&
+      object().name() == animal_names::kHeadColliderName) {
+    std::vector<Transform*> tree{&root.transform()};
+    for (size_t i = 0; i < tree.size(); ++i)
+      for (Transform* child : tree[i]->children()) tree.push_back(child);
+    for (Transform* t : tree)
+      if (t->object().name() == animal_names::kHeadBoneName && transform().parent() != t)
+        transform().SetParent(t);
+  }
+}
+
+void EnemyDeath::death_enemy() {
+  if (gm) {
+    if (gm->mode() == GameManager::LevelType::SafariMode)
+      featureUpdate = true;
+    else if (attackPlayer)
+      CountAttackerHit();
+  }
+  platform::Log::Line(std::string("feature Update True hona chaheye ") +
+                      (featureUpdate ? "True" : "False"));
+  if (attackPlayer && !featureUpdate) return;
+
+  PlayDeath();
+  StopMovers();
+  Report();
+  TidyAway();
+}
+
+void EnemyDeath::CountAttackerHit() {
+  int count = counter + 1;
+  CountSceneHit(scene(), &count);
+  counter = count;
+  if (count == 1) {
+    platform::Log::Line("First Hit Enemy should be run towards the player counter = " +
+                        std::to_string(count));
+    Switch(ComponentNamed(Root(), "carmove"), false);
+    StartSequence(StartCharge(), "StartCharge");
+  } else if (count == 2) {
+    platform::Log::Line("Die counter = " + std::to_string(count));
+    featureUpdate = true;
+    counter = 0;
+  }
+}
+
+platform::Sequence EnemyDeath::StartCharge() {
+  co_await platform::Wait(kChargeDelay);
+  Switch(attackPlayer.get(), true);
+  if (Point1) Point1->SetEnabled(true);
+}
+
+platform::Sequence EnemyDeath::StopAnimating() {
+  co_await platform::Wait(0);
+  if (animation) animation->SetEnabled(false);
+  if (animator) animator->SetEnabled(false);
+}
+
+void EnemyDeath::PlayDeath() {
+  SceneObject& root = Root();
+  if (deathType == AnimalType::RagDoll) {
+    StartSequence(StopAnimating(), "StopAnimating");
+    if (isdead) Switch(ComponentNamed(root, "AttackerMove"), false);
+    return;
+  }
+  if (animation) animation->CrossFade(deathanim);
+  if (animator) animator->Play(deathanim);
+  if (NewAnim) NewAnim->Play(deathanim);
+  isdead = true;
+  Switch(ComponentNamed(root, "AttackerMove"), false);
+}
+
+void EnemyDeath::StopMovers() {
+  SceneObject& root = Root();
+  KillCarmove(ComponentNamed(root, "carmove"));
+  KillCarmove(InAncestorsNamed(root, "carmove"));
+  damage = 0;
+  if (Transform* arrow = root.transform().Find("RadarArrow")) arrow->object().SetActive(false);
+  if (Component* herd = ComponentNamed(root, "PlayAnimationScript")) {
+    herd->CallMethod("AlertPart");
+    if (bool* death = FieldNamed<bool>(*herd, "isDeath", platform::FieldKind::kBool)) *death = true;
+  }
+}
+
+void EnemyDeath::Report() {
+  SceneObject& root = Root();
+  if (gm && gm->mode() == GameManager::LevelType::FreeRoamMode) {
+    gm->StartSequence(gm->AnimalInstant(root.transform().position()), "AnimalInstant");
+    ++gm->freeModeKilled;
+    if (gm->enemydefeat) gm->enemydefeat->SetText(std::to_string(gm->freeModeKilled));
+    scene().Destroy(&root, kCarcassLifeTime);
+  }
+  if (failedcall && gm) {
+    gm->StartSequence("LevelFailed", 2.0f);
+    if (gm->headshottext) gm->headshottext->object().SetActive(true);
+  }
+  if (headshot) {
+    if (headcanvas) headcanvas->SetActive(true);
+    if (gm) ++gm->totalHeadShot;
+  } else if (uc) {
+    if (!uc->scopeActive && uc->noScopeHint) uc->noScopeHint->SetActive(true);
+    uc->CallMethod("showAchievementText");
+    uc->CallMethod("randomKillSounds");
+  }
+  if (scoreadd && gm) {
+    ++gm->EnemiesKilled;
+    if (gm->enemydefeat)
+      gm->enemydefeat->SetText(std::to_string(gm->EnemiesKilled) + " / " +
+                               std::to_string(gm->EnemiesLeft));
+    if (gm->EnemiesKilled >= gm->EnemiesLeft) gm->StartSequence("LevelComplete", 3.0f);
+  }
+}
+
+void EnemyDeath::TidyAway() {
+  SceneObject& root = Root();
+  Switch(ComponentNamed(root, "animalMove"), false);
+  if (auto* cry = root.GetComponent<platform::AudioSource>())
+    if (!cry->isPlaying()) cry->Play();
+  for (Hit_Normal* zone : root.GetComponentsInChildren<Hit_Normal>()) {
+    zone->object().SetTag(SceneObject::kUntagged);
+    scene().Destroy(zone, kZoneLifeAfterKill);
+  }
+  for (EnemyDeath* zone : root.GetComponentsInChildren<EnemyDeath>())
+    scene().Destroy(zone, kZoneLifeAfterKill);
+  scene().Destroy(&root, kCarcassLifeTime);
+  if (uc && uc->scopeActive) uc->CallMethod("ScopeToggle");
+}
+
+void EnemyDeath::Enemy_provoke() {
+  Switch(ComponentNamed(Root(), "carmove"), true);
+}
+
+void EnemyDeath::Enemy_provoke1() {
+  SceneObject& root = Root();
+  Component* carmove = ComponentNamed(root, "carmove");
+  Switch(carmove ? carmove : InAncestorsNamed(root, "carmove"), true);
+}
+
+void EnemyDeath::SpawnHitEffects(const SceneObject& body) {
+  const auto* zone = GetComponent<Hit_Normal>();
+  if (!zone) return;
+  const platform::Vec3 position = body.transform().position();
+  const platform::Quat rotation = body.transform().rotation();
+  if (zone->ParticleHit) AS_BulletHiter::SpawnEffect(*zone->ParticleHit, position, rotation);
+  if (zone->DecayFX) AS_BulletHiter::SpawnEffect(*zone->DecayFX, position, rotation);
+}
+
+void EnemyDeath::OnTriggerEnter(platform::Collider& other) {
+  SceneObject& body = other.object();
+  if (body.CompareTag("Usable")) {
+    body.SetTag(SceneObject::kUntagged);
+    damage -= kUsableWear;
+    if (damage <= 0) {
+      body.transform().SetParent(&transform());
+      SpawnHitEffects(body);
+      death_enemy();
+    } else {
+      SceneObject& root = Root();
+      Component* carmove = ComponentNamed(root, "carmove");
+      if (!carmove || !carmove->IsActiveAndEnabled()) {
+        if (animation) animation->Play(hitanim);
+        if (auto* cry = root.GetComponent<platform::AudioSource>())
+          if (!cry->isPlaying()) cry->Play();
+        Invoke("Enemy_provoke", 1);
+      }
+      SpawnHitEffects(body);
+    }
+  }
+  if (headshot && body.name().find("PlayerHitChecker") != std::string::npos) HurtPlayer();
+}
+
+void EnemyDeath::HurtPlayer() {
+  const AnimationEventCaller* biter = gm ? gm->animEventCaller.get() : nullptr;
+  if (biter && biter->HitCountAccess() >= 1) {
+    calledOnce = false;
+    if (gm) gm->CallMethod("PlayerIsHit");
+    calledOnce = true;
+  } else if (calledOnce) {
+    StartSequence(ReleaseBite(), "ReleaseBite");
+  } else {
+    if (gm) gm->CallMethod("PlayerIsHit");
+    calledOnce = true;
+  }
+}
+
+platform::Sequence EnemyDeath::ReleaseBite() {
+  co_await platform::Wait(kBiteDebounce);
+  calledOnce = false;
+}

@@ -1,0 +1,417 @@
+#include "weapon/AS_Bullet.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "level/GameManager.h"
+#include "level/UIController.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "targets/EnemyDeath.h"
+#include "weapon/AS_BulletHiter.h"
+
+using platform::Collider;
+using platform::Component;
+using platform::Quat;
+using platform::RaycastHit;
+using platform::Ref;
+using platform::SceneObject;
+using platform::Vec3;
+
+SNIPER_COMPONENT_TYPE(AS_Bullet, platform::Component) {
+  t.Field("ParticleHit", &AS_Bullet::ParticleHit);
+  t.Field("ParticleHitWound", &AS_Bullet::ParticleHitWound);
+  t.Field("ParticleSticky", &AS_Bullet::ParticleSticky);
+  t.Field("Damage", &AS_Bullet::Damage);
+  t.Field("DamageMethodName", &AS_Bullet::DamageMethodName);
+  t.Field("DoHitMethodName", &AS_Bullet::DoHitMethodName);
+  t.Field("MuzzleVelocityMin", &AS_Bullet::MuzzleVelocityMin);
+  t.Field("MuzzleVelocityMax", &AS_Bullet::MuzzleVelocityMax);
+  t.Field("LifeTime", &AS_Bullet::LifeTime);
+  t.Field("HitForce", &AS_Bullet::HitForce);
+  t.Field("HitCountMax", &AS_Bullet::HitCountMax);
+  t.Field("DestroyWhenHit", &AS_Bullet::DestroyWhenHit);
+  t.Field("RunningRaylength", &AS_Bullet::RunningRaylength);
+  t.Field("FirstRaylength", &AS_Bullet::FirstRaylength);
+  t.Field("DetectorLength", &AS_Bullet::DetectorLength);
+  t.Field("IgnoreTag", &AS_Bullet::IgnoreTag);
+  t.Field("DestroyerTag", &AS_Bullet::DestroyerTag);
+  t.Field("lineRenderer", &AS_Bullet::lineRenderer);
+  t.Field("HitDistance", &AS_Bullet::HitDistance);
+  t.Field("hited", &AS_Bullet::hited);
+  t.Field("firsthited", &AS_Bullet::firsthited);
+  t.Field("destroyed", &AS_Bullet::destroyed);
+  t.Field("actionPreset", &AS_Bullet::actionPreset);
+  t.Field("pointShoot", &AS_Bullet::pointShoot);
+  t.Field("initialPosition", &AS_Bullet::initialPosition);
+  t.Field("initialVelocity", &AS_Bullet::initialVelocity);
+  t.Field("initialDirection", &AS_Bullet::initialDirection);
+  t.Field("hittedList", &AS_Bullet::hittedList);
+  t.Field("bulletLerpT", &AS_Bullet::bulletLerpT);
+  t.Field("childEmptyTimer", &AS_Bullet::childEmptyTimer);
+  t.Field("gm", &AS_Bullet::gm);
+  t.Field("bulletShell", &AS_Bullet::bulletShell);
+  t.Field("shellEjectSound", &AS_Bullet::shellEjectSound);
+  t.Field("audioSource", &AS_Bullet::audioSource);
+  t.Field("bulletMove", &AS_Bullet::bulletMove);
+  t.Field("count", &AS_Bullet::count);
+  t.Field("audioToggle", &AS_Bullet::audioToggle);
+  t.Field("audioTogglerBool", &AS_Bullet::audioTogglerBool);
+  t.Field("runningmMagnitude", &AS_Bullet::runningmMagnitude);
+  t.Field("latestPosition", &AS_Bullet::latestPosition);
+  t.Field("hitcount", &AS_Bullet::hitcount);
+  t.Field("targetdetected", &AS_Bullet::targetdetected);
+  t.Method("EjectBullet", &AS_Bullet::EjectBullet);
+}
+
+namespace {
+
+// Parts of the game that plug in beside the bullet (the bullet-time camera, the mission
+// receivers, the in-level sound switch) are reached by their type and member names.
+Component* ComponentNamed(const SceneObject& object, std::string_view typeName) {
+  const platform::TypeInfo* type = platform::TypeRegistry::Find(typeName);
+  return type ? object.GetComponent(*type) : nullptr;
+}
+
+Component* FindActiveComponentNamed(const platform::Scene& scene, std::string_view typeName) {
+  const platform::TypeInfo* type = platform::TypeRegistry::Find(typeName);
+  if (!type) return nullptr;
+  for (SceneObject* o : scene.Objects())
+    if (o->activeInHierarchy())
+      if (Component* c = o->GetComponent(*type)) return c;
+  return nullptr;
+}
+
+const platform::FieldInfo* FieldOf(const Component& c, std::string_view name,
+                                   platform::FieldKind kind) {
+  const platform::FieldInfo* f = c.Type().FindField(name);
+  return f && f->type->kind == kind ? f : nullptr;
+}
+
+void CallOn(SceneObject& object, std::string_view typeName, std::string_view method) {
+  if (Component* c = ComponentNamed(object, typeName)) c->CallMethod(method);
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& text) {
+  return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+std::string Format(float v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(v));
+  return buffer;
+}
+
+std::string Format(const Vec3& v) {
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, "(%.1f, %.1f, %.1f)", static_cast<double>(v.x),
+                static_cast<double>(v.y), static_cast<double>(v.z));
+  return buffer;
+}
+
+}  // namespace
+
+float AS_Bullet::NextLerpT(float t) {
+  if (t < 0.12f) return t + 0.0025f;
+  if (t < 0.3f) return t + 0.05f;
+  if (t < 1.0f) return t + 0.1f;
+  return t;
+}
+
+platform::Rigidbody* AS_Bullet::Body() const {
+  return GetComponent<platform::Rigidbody>();
+}
+
+void AS_Bullet::OnCreate() {
+  initialPosition = transform().position();
+  TakePresetFromCamera();
+  if (auto* source = GetComponent<platform::AudioSource>()) audioSource = source;
+  if (auto* model = GetComponent<platform::MeshRenderer>()) model->SetEnabled(true);
+  if (SceneObject* hud = scene().Find("UIController"))
+    if (Component* toggle = ComponentNamed(*hud, "AudioTurnOffGamePause")) audioToggle = toggle;
+}
+
+// The camera hands out a preset when asked by "GetPreset" and keeps it in "currentPreset".
+void AS_Bullet::TakePresetFromCamera() {
+  Component* camera = FindActiveComponentNamed(scene(), "BulletTimeCamera");
+  if (!camera) return;
+  camera->CallMethod("GetPreset", Ref<SceneObject>(&object()));
+  const platform::FieldInfo* field =
+      FieldOf(*camera, "currentPreset", platform::FieldKind::kComponentRef);
+  if (!field) return;
+  auto* preset = static_cast<Component*>(field->type->getRef(field->access(camera)));
+  if (!preset) return;
+  actionPreset = preset;
+  platform::Log::Line(preset->object().name());
+  CallPreset("Shoot");
+}
+
+void AS_Bullet::CallPreset(std::string_view hook, AS_BulletHiter* target, const Vec3& point) {
+  if (!actionPreset) return;
+  presetTarget = target;
+  presetPoint = point;
+  actionPreset->CallMethod(hook, Ref<SceneObject>(&object()));
+}
+
+void AS_Bullet::OnFirstFrame() {
+  const Vec3 forward = transform().forward();
+  initialVelocity = forward * MuzzleVelocityMax;
+  initialDirection = forward;
+  pointShoot = latestPosition = transform().position();
+  platform::Rigidbody* body = Body();
+  if (body) {
+    body->mass = 1;
+    body->drag = 0;
+    body->angularDrag = 0;
+    body->ApplySettings();
+  }
+  hited = firsthited = destroyed = false;
+
+  if (!StrikeCast(CastForm::kFirst)) {
+    if (body && body->useGravity)
+      PredictedFirstLook();
+    else
+      FirstLook(transform().position(), transform().forward(), DetectorLength);
+  }
+  scene().Destroy(&object(), static_cast<float>(LifeTime));
+
+  if (body) {
+    body->SetVelocity(initialVelocity);
+    if (initialVelocity.SqrLength() > 0)
+      transform().SetRotation(Quat::LookRotation(initialVelocity, transform().up()));
+  }
+  gm = GameManager::instance;
+}
+
+void AS_Bullet::OnFrame() {
+  runningmMagnitude = Vec3::Distance(transform().position(), latestPosition);
+  if (runningmMagnitude <= 0) runningmMagnitude = 0.2f;
+}
+
+void AS_Bullet::OnPhysicsStep() {
+  platform::Rigidbody* body = Body();
+  if (gm && gm->slowBullet) {
+    const float speed =
+        platform::Lerp(MuzzleVelocityMin, MuzzleVelocityMax, platform::Clamp01(bulletLerpT));
+    if (body) body->SetVelocity(transform().forward() * speed);
+    bulletLerpT = NextLerpT(bulletLerpT);
+  } else if (body) {
+    const Vec3 v = body->velocity();
+    if (v.SqrLength() > 0) transform().SetRotation(Quat::LookRotation(v, transform().up()));
+  }
+
+  if (!destroyed) {
+    StrikeCast(CastForm::kRunning);
+    if (!hited) RunningLook();
+  }
+  latestPosition = transform().position();
+}
+
+bool AS_Bullet::PassesTagFilter(const Collider* collider) const {
+  if (!collider) return false;
+  const std::string& tag = collider->object().tag();
+  return !Contains(IgnoreTag, tag) && tag != object().tag();
+}
+
+bool AS_Bullet::StrikeCast(CastForm form) {
+  Vec3 direction;
+  Vec3 start;
+  float length = 0;
+  if (form == CastForm::kFirst) {
+    length = std::max(FirstRaylength, kMinCastLength);
+    direction = initialDirection;
+    start = initialPosition;
+  } else {
+    length = std::max(runningmMagnitude, kMinCastLength);
+    const platform::Rigidbody* body = Body();
+    direction = body ? body->velocity().Normalized() : Vec3{};
+    // A bullet standing still has no flight line; it watches along its nose.
+    if (direction.SqrLength() < 0.5f) direction = transform().forward();
+    start = transform().position() - direction * length;
+  }
+  TraceCast(start, direction, length);
+
+  const std::vector<RaycastHit> hits =
+      platform::Physics::RaycastAll(scene(), start, direction, length, ignoreWalkThru);
+  std::vector<Candidate> candidates;
+  for (size_t i = 0; i < hits.size(); ++i) {
+    Collider* collider = hits[i].collider;
+    if (!PassesTagFilter(collider)) continue;
+    const Vec3 fromMuzzle = (hits[i].point - initialPosition).Normalized();
+    if (Vec3::Dot(fromMuzzle, initialDirection) <= kConeDot) continue;
+    if (std::any_of(hittedList.begin(), hittedList.end(),
+                    [collider](const Ref<Collider>& c) { return c == collider; }))
+      continue;
+    hittedList.emplace_back(collider);
+    candidates.push_back({static_cast<int>(i), Vec3::Distance(hits[i].point, initialPosition),
+                          collider->object().name()});
+    const platform::Transform* parent = collider->transform().parent();
+    platform::Log::Line("----------->CAST Count " + std::to_string(candidates.size()) +
+                        " casted objects name " +
+                        (parent ? parent->object().name() : collider->object().name()));
+  }
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+
+  // A strike may take colliders away; hold on to them weakly while going through the list.
+  std::vector<Ref<Collider>> struck;
+  for (const Candidate& c : candidates)
+    struck.emplace_back(hits[static_cast<size_t>(c.index)].collider);
+
+  bool processed = false;
+  for (size_t n = 0; n < candidates.size() && hitcount < HitCountMax; ++n) {
+    if (!struck[n]) continue;
+    ProcessStrike(hits[static_cast<size_t>(candidates[n].index)], form, start, direction);
+    processed = true;
+  }
+  if (destroyed) {
+    CallPreset("OnBulletDestroy");
+    scene().Destroy(&object(), kRemoveAfterStrike);
+  }
+  return processed;
+}
+
+void AS_Bullet::ProcessStrike(const RaycastHit& hit, CastForm form, const Vec3& origin,
+                              const Vec3& direction) {
+  (form == CastForm::kFirst ? firsthited : hited) = true;
+  Collider& collider = *hit.collider;
+  SceneObject& struck = collider.object();
+  if (platform::Rigidbody* body = hit.rigidbody())
+    body->AddForce(direction * static_cast<float>(HitForce), platform::ForceMode::kForce);
+
+  Dispatch(struck);
+
+  SceneObject* effect = nullptr;
+  const Quat struckRotation = struck.transform().rotation();
+  if (auto* receiver = struck.GetComponent<AS_BulletHiter>()) {
+    if (receiver->ParticleHit) {
+      effect = AS_BulletHiter::SpawnEffect(*receiver->ParticleHit, hit.point, struckRotation,
+                                           &struck.transform());
+      if (struck.CompareTag("Enemy") && ParticleHitWound)
+        effect = AS_BulletHiter::SpawnEffect(*ParticleHitWound, hit.point, struckRotation,
+                                             &struck.transform());
+    }
+    if (!firsthited) CallPreset("TargetHited", receiver, hit.point);
+    transform().SetPosition(hit.point);
+    receiver->OnHit(hit, *this, origin, direction);
+    platform::Log::Line("Bullet collided with " + struck.name());
+    struck.SendMessageUpwards(DamageMethodName, static_cast<float>(Damage));
+    object().SendMessageUpwards(DoHitMethodName);
+  } else if (ParticleHit) {
+    effect = AS_BulletHiter::SpawnEffect(*ParticleHit, hit.point, struckRotation);
+  }
+  if (effect) {
+    effect->transform().SetRotation(Quat::LookRotation(hit.normal));
+    if (ParticleSticky) effect->transform().SetParent(&collider.transform());
+    scene().Destroy(effect, kEffectLifeTime);
+  }
+
+  ++hitcount;
+  if (DestroyWhenHit || hitcount >= HitCountMax || Contains(DestroyerTag, struck.tag()))
+    destroyed = true;
+}
+
+void AS_Bullet::Dispatch(SceneObject& struck) {
+  const std::string tag = struck.tag();
+  if (tag == "Camera") {
+    CallOn(struck, "hitpetrol", "Enm_Death");
+    platform::Log::Line("Camera");
+  }
+  if (tag == "Knot") CallOn(struck, "KnotHit", "ActivateFall");
+  if (tag == "Animal") {
+    platform::Log::Line("-------------------------------------");
+    if (auto* death = struck.GetComponent<EnemyDeath>()) death->death_enemy();
+  } else if (UIController::instance) {
+    UIController::instance->CallMethod("randomMissedSound");
+  }
+}
+
+bool AS_Bullet::FirstLook(const Vec3& origin, const Vec3& direction, float length) {
+  if (!actionPreset || firsthited) return false;
+  bool found = false;
+  for (const RaycastHit& hit :
+       platform::Physics::RaycastAll(scene(), origin, direction, length, platform::kAllLayers)) {
+    if (!PassesTagFilter(hit.collider)) continue;
+    auto* receiver = hit.collider->object().GetComponent<AS_BulletHiter>();
+    if (!receiver) continue;
+    found = true;
+    CallPreset("FirstDetected", receiver, hit.point);
+  }
+  return found;
+}
+
+void AS_Bullet::PredictedFirstLook() {
+  if (!actionPreset || firsthited) return;
+  const float speed = initialVelocity.Length();
+  if (speed <= 0) return;
+  const float dt = 1 / speed;
+  const Vec3 g = platform::Physics::gravity(scene());
+  Vec3 point = initialPosition;
+  Vec3 velocity = initialVelocity;
+  const int steps = static_cast<int>(DetectorLength);
+  for (int i = 0; i < steps; ++i) {
+    const Vec3 next = point + velocity * dt + g * 0.5f * dt * dt;
+    velocity += g * dt;
+    const Vec3 segment = next - point;
+    const float length = segment.Length();
+    if (length > 0 && FirstLook(point, segment / length, length)) return;
+    point = next;
+  }
+}
+
+void AS_Bullet::RunningLook() {
+  if (!actionPreset || firsthited || targetdetected) return;
+  for (const RaycastHit& hit : platform::Physics::RaycastAll(
+           scene(), transform().position(), transform().forward(), RunningRaylength)) {
+    if (!PassesTagFilter(hit.collider)) continue;
+    auto* receiver = hit.collider->object().GetComponent<AS_BulletHiter>();
+    if (!receiver) continue;
+    CallPreset("TargetDetected", receiver, hit.point);
+    targetdetected = true;
+    return;
+  }
+}
+
+void AS_Bullet::TraceCast(const Vec3& start, const Vec3& direction, float length) {
+  if (!lineRenderer) return;
+  SceneObject* line =
+      AS_BulletHiter::SpawnEffect(*lineRenderer, start, Quat::LookRotation(direction));
+  line->SetName("laser " + Format(length) + " direction " + Format(direction));
+  if (auto* drawer = line->GetComponent<platform::LineRenderer>()) {
+    drawer->useWorldSpace = true;
+    drawer->SetPositions({start, start + direction * length});
+  }
+  scene().Destroy(line, kLineLifeTime);
+}
+
+bool AS_Bullet::SoundOn() const {
+  if (!audioToggle) return true;
+  const platform::FieldInfo* toggle = FieldOf(*audioToggle, "Toggle", platform::FieldKind::kBool);
+  return !toggle || *static_cast<const bool*>(toggle->access(audioToggle.get()));
+}
+
+platform::Sequence AS_Bullet::EjectBullet(int delay) {
+  co_await platform::WaitRealtime(static_cast<float>(delay));
+  if (bulletMove) {
+    bulletMove->SetEnabled(false);
+    bulletMove->transform().SetLocalRotation(Quat::Euler(0, -90, 0));
+  }
+  const GameManager* manager = gm ? gm.get() : GameManager::instance.get();
+  if (bulletShell)
+    bulletShell->Play(manager && manager->killedDistance > 61 ? "bulletShell" : "bulletShellSpeed");
+  if (SoundOn()) {
+    if (audioSource && shellEjectSound) audioSource->PlayOneShot(shellEjectSound);
+  } else if (audioSource) {
+    audioSource->SetEnabled(false);
+  }
+  co_await platform::WaitRealtime(1);
+  if (SoundOn()) {
+    if (audioSource) audioSource->Play();
+  } else if (audioSource) {
+    audioSource->SetEnabled(false);
+  }
+}

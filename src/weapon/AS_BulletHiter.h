@@ -1,0 +1,79 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Physics.h"
+
+class AS_Bullet;
+
+// Sits on a collider the bullet can strike and answers the strike: effects, sounds and, for the
+// body and head zones, damage. The camera presets learn the target's root from it.
+class AS_BulletHiter : public platform::Component {
+  SNIPER_COMPONENT(AS_BulletHiter)
+
+ public:
+  // One strike as the body's damage receiver gets it. The receiver calls the damage receiver's
+  // "ApplyDamage" by name with its own scene object; the strike waits here to be read.
+  struct Strike {
+    int damage = 0;
+    platform::Vec3 velosity;
+    float distance = 0;
+    int suffix = 0;
+    platform::Vec3 pos;
+    platform::Vec3 dir;
+  };
+
+  // Plays one of the strike sounds at the strike point, its pitch following slow motion.
+  class StrikeSound : public platform::Component {
+    SNIPER_COMPONENT(StrikeSound)
+
+   public:
+    std::vector<std::shared_ptr<platform::AudioClip>> sounds;
+
+   protected:
+    void OnFirstFrame() override;
+    void OnFrame() override;
+
+   private:
+    void FollowTimeScale();
+  };
+
+  platform::Ref<platform::SceneObject> ParticleHit;
+  platform::Ref<platform::SceneObject> RootObject;
+  platform::Ref<platform::SceneObject> DecayFX;
+  float DecayDuration = 10;
+  std::vector<std::shared_ptr<platform::AudioClip>> Sounds;
+
+  Strike lastStrike;
+
+  // The strike: `origin` and `direction` are those of the bullet's cast that found it.
+  virtual void OnHit(const platform::RaycastHit& hit, AS_Bullet& bullet,
+                     const platform::Vec3& origin, const platform::Vec3& direction);
+
+  // A copy of an effect template, switched on, at the given pose (under `parent` when given).
+  static platform::SceneObject* SpawnEffect(const platform::SceneObject& effect,
+                                            const platform::Vec3& position,
+                                            const platform::Quat& rotation,
+                                            platform::Transform* parent = nullptr);
+
+  static constexpr float kSoundLifeTime = 3;
+  static constexpr float kLowestPitch = 0.5f;
+
+ protected:
+  void OnCreate() override;
+
+  // The decal left where the bullet went in.
+  void LeaveDecal(const platform::RaycastHit& hit, const AS_Bullet& bullet);
+  void PlayStrikeSound(const platform::Vec3& point);
+  // The DamageManager on the target's root, for zones that were not given one in the scene.
+  platform::Component* FindDamageManager() const;
+  // Body and head zones pass the bullet's damage, scaled for the zone, to the body.
+  void DamageBody(platform::Component* damageManage, int suffix, float damageMult,
+                  const platform::RaycastHit& hit, const AS_Bullet& bullet,
+                  const platform::Vec3& origin, const platform::Vec3& direction);
+};

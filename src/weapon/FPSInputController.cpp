@@ -1,0 +1,135 @@
+#include "weapon/FPSInputController.h"
+
+#include "level/UIController.h"
+#include "platform/core/Engine.h"
+#include "weapon/Gun.h"
+
+using platform::Input;
+using platform::Key;
+using platform::Touch;
+
+SNIPER_COMPONENT_TYPE(FPSInputController, platform::Component) {
+  t.Field("gunHanddle", &FPSInputController::gunHanddle);
+  t.Field("FPSmotor", &FPSInputController::FPSmotor);
+  t.Field("sensitivityX", &FPSInputController::sensitivityX);
+  t.Field("sensitivityY", &FPSInputController::sensitivityY);
+  t.Field("MouseX", &FPSInputController::MouseX);
+  t.Field("MouseY", &FPSInputController::MouseY);
+  t.Field("mouseTouchId", &FPSInputController::mouseTouchId);
+  t.Field("canGetXY", &FPSInputController::canGetXY);
+  t.Method("updateBehaviorCamera", &FPSInputController::updateBehaviorCamera);
+}
+
+void FPSInputController::OnCreate() {
+  gunHanddle = GetComponent<platform::WeaponHolder>();
+  FPSmotor = GetComponent<platform::FPSController>();
+}
+
+Input* FPSInputController::input() const {
+  return scene().engine().input();
+}
+
+Gun* FPSInputController::CurrentGun() const {
+  return gunHanddle ? dynamic_cast<Gun*>(gunHanddle->current()) : nullptr;
+}
+
+bool FPSInputController::OnAimingPad(const Input& in, const platform::ScreenPoint& p) {
+  const float fx = p.x / static_cast<float>(in.screenWidth());
+  const float fy = p.y / static_cast<float>(in.screenHeight());
+  const std::vector<platform::VirtualTouchPad>& pads = in.touchPads();
+  // Controls laid over the pad are pads added later; the top-most one takes the finger.
+  for (size_t i = pads.size(); i-- > 0;) {
+    const platform::VirtualTouchPad& pad = pads[i];
+    if (fx >= pad.xMin && fx <= pad.xMax && fy >= pad.yMin && fy <= pad.yMax)
+      return pad.name == Input::kRightTouchPad;
+  }
+  return false;
+}
+
+void FPSInputController::TrackFingers(const Input& in) {
+  std::vector<PadFinger> now;
+  for (int i = 0; i < in.touchCount(); ++i) {
+    const Touch& touch = in.GetTouch(i);
+    if (touch.phase == Touch::Ended || touch.phase == Touch::Canceled) continue;
+    const PadFinger* known = nullptr;
+    for (const PadFinger& f : fingers_)
+      if (f.fingerId == touch.fingerId) known = &f;
+    if (known && touch.phase != Touch::Began) {
+      now.push_back(*known);
+    } else {
+      // Where it came down: this frame's movement is already in its position.
+      now.push_back({touch.fingerId, OnAimingPad(in, touch.position - touch.deltaPosition)});
+    }
+  }
+  fingers_ = std::move(now);
+}
+
+bool FPSInputController::RightTouchPadHeld() const {
+  for (const PadFinger& f : fingers_)
+    if (f.onPad) return true;
+  return false;
+}
+
+void FPSInputController::updateBehaviorCamera() {
+  const Input* in = input();
+  if (!in) return;
+  const bool held = RightTouchPadHeld();
+  if (in->touchCount() > 0 && !canGetXY && held) {
+    canGetXY = true;
+    for (int i = 0; i < in->touchCount(); ++i)
+      if (in->GetTouch(i).phase == Touch::Began) {
+        mouseTouchId = in->GetTouch(i).fingerId;
+        break;
+      }
+  }
+  if (!held) {
+    canGetXY = false;
+    MouseX = MouseY = 0;
+  } else if (canGetXY) {
+    // A lifted finger leaves the last movement in place until the pad is let go.
+    for (int i = 0; i < in->touchCount(); ++i) {
+      const Touch& touch = in->GetTouch(i);
+      if (touch.fingerId != mouseTouchId) continue;
+      MouseX = touch.deltaPosition.x * sensitivityX;
+      MouseY = touch.deltaPosition.y * sensitivityY;
+      break;
+    }
+  } else {
+    MouseX = MouseY = 0;
+  }
+}
+
+void FPSInputController::OnFrame() {
+  Input* in = input();
+  if (!in) return;
+  TrackFingers(*in);
+  if (UIController::gamestart) {
+    updateBehaviorCamera();
+    if (FPSmotor) {
+      FPSmotor->breathHoldTarget = 0;
+      FPSmotor->SetLookInput(MouseX, MouseY);
+    }
+  }
+  ReadKeys(*in);
+}
+
+void FPSInputController::ReadKeys(const Input& in) {
+  if (FPSmotor) {
+    FPSmotor->jumpInput = in.GetButton("Jump");
+    if (in.GetKey(Key::kLeftShift)) FPSmotor->runMultiplier = 1.4f;
+  }
+  if (in.GetKeyDown(Key::kSpace) && gunHanddle) gunHanddle->Shoot();
+  const float wheel = in.GetAxisRaw("Mouse ScrollWheel");
+  if (Gun* gun = CurrentGun()) {
+    if (wheel < 0) gun->ZoomDelta(-1);
+    if (wheel > 0) gun->ZoomDelta(1);
+  }
+  if (in.GetKeyDown(Key::kR) && gunHanddle) gunHanddle->Reload();
+  if (in.GetKeyDown(Key::kQ) && gunHanddle) gunHanddle->NextWeapon();
+  if (Gun* gun = CurrentGun()) {
+    if (in.GetKeyDown(Key::kZ)) gun->OffsetAdjust({0, -1, 0});
+    if (in.GetKeyDown(Key::kX)) gun->OffsetAdjust({0, 1, 0});
+    if (in.GetKeyDown(Key::kC)) gun->OffsetAdjust({-1, 0, 0});
+    if (in.GetKeyDown(Key::kV)) gun->OffsetAdjust({1, 0, 0});
+  }
+}

@@ -1,0 +1,467 @@
+#include "weapon/Gun.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "level/UIController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/ui/Gui.h"
+
+namespace {
+
+using platform::Quat;
+using platform::Vec3;
+
+constexpr float kProbeDistance = 2000;
+constexpr float kShellLife = 5;
+// The bolt clip ends its cycle here; the reload clip refills the magazine here.
+constexpr float kBoltDone = 0.9f;
+constexpr float kReloadDone = 0.8f;
+constexpr float kPoseFade = 0.5f;
+constexpr float kScopeOpenDelay = 0.25f;
+constexpr float kScopeCloseDelay = 0.1f;
+
+bool ParentTagged(const platform::Transform* t, const char* tag) {
+  return t && t->object().CompareTag(tag);
+}
+
+platform::Animator* AnimatorOf(const platform::Ref<platform::SceneObject>& view) {
+  return view ? view->GetComponent<platform::Animator>() : nullptr;
+}
+
+// A rotation drawn uniformly over every orientation.
+Quat RandomRotation(platform::Random& random) {
+  const float u1 = random.Value();
+  const float u2 = random.Value() * 2 * platform::kPi;
+  const float u3 = random.Value() * 2 * platform::kPi;
+  const float a = std::sqrt(1 - u1);
+  const float b = std::sqrt(u1);
+  return Quat(a * std::sin(u2), a * std::cos(u2), b * std::sin(u3), b * std::cos(u3)).Normalized();
+}
+
+}  // namespace
+
+SNIPER_COMPONENT_TYPE(Gun, platform::Weapon) {
+  t.Field("Active", &Gun::Active);
+  t.Field("Bullets", &Gun::Bullets);
+  t.Field("LifeTimeBullet", &Gun::LifeTimeBullet);
+  t.Field("Shell", &Gun::Shell);
+  t.Field("ShellSpawn", &Gun::ShellSpawn);
+  t.Field("NormalCamera", &Gun::NormalCamera);
+  t.Field("FireRate", &Gun::FireRate);
+  t.Field("KickPower", &Gun::KickPower);
+  t.Field("ZoomFOVLists", &Gun::ZoomFOVLists);
+  t.Field("IndexZoom", &Gun::IndexZoom);
+  t.Field("Offset", &Gun::Offset);
+  t.Field("CooldownTime", &Gun::CooldownTime);
+  t.Field("BoltTime", &Gun::BoltTime);
+  t.Field("CrosshairImg", &Gun::CrosshairImg);
+  t.Field("CrosshairZoom", &Gun::CrosshairZoom);
+  t.Field("HideGunWhileZooming", &Gun::HideGunWhileZooming);
+  t.Field("SoundGunFire", &Gun::SoundGunFire);
+  t.Field("SoundBoltEnd", &Gun::SoundBoltEnd);
+  t.Field("SoundBoltStart", &Gun::SoundBoltStart);
+  t.Field("SoundReloadStart", &Gun::SoundReloadStart);
+  t.Field("SoundReloadEnd", &Gun::SoundReloadEnd);
+  t.Field("MouseSensitive", &Gun::MouseSensitive);
+  t.Field("Zooming", &Gun::Zooming);
+  t.Field("SemiAuto", &Gun::SemiAuto);
+  t.Field("InfinityAmmo", &Gun::InfinityAmmo);
+  t.Field("BulletNum", &Gun::BulletNum);
+  t.Field("Spread", &Gun::Spread);
+  t.Field("Clip", &Gun::Clip);
+  t.Field("ClipSize", &Gun::ClipSize);
+  t.Field("AmmoIn", &Gun::AmmoIn);
+  t.Field("AmmoPack", &Gun::AmmoPack);
+  t.Field("AmmoPackMax", &Gun::AmmoPackMax);
+  t.Field("MouseSensitiveZoom", &Gun::MouseSensitiveZoom);
+  t.Field("boltout", &Gun::boltout);
+  t.Field("timefire", &Gun::timefire);
+  t.Field("gunState", &Gun::gunState);
+  t.Field("audiosource", &Gun::audiosource);
+  t.Field("fovTemp", &Gun::fovTemp);
+  t.Field("cooldowntime", &Gun::cooldowntime);
+  t.Field("rotationTemp", &Gun::rotationTemp);
+  t.Field("positionTemp", &Gun::positionTemp);
+  t.Field("IdlePose", &Gun::IdlePose);
+  t.Field("ShootPose", &Gun::ShootPose);
+  t.Field("ReloadPose", &Gun::ReloadPose);
+  t.Field("BoltPose", &Gun::BoltPose);
+  t.Field("FPSmotor", &Gun::FPSmotor);
+  t.Field("uc", &Gun::uc);
+  t.Field("rayCastOrigin", &Gun::rayCastOrigin);
+  t.Field("hideCursor", &Gun::hideCursor);
+  t.Field("cam", &Gun::cam);
+  t.Field("audioToggle", &Gun::audioToggle);
+  t.Field("drawCursorRed", &Gun::drawCursorRed);
+  t.Field("crossHairSize", &Gun::crossHairSize);
+  t.Method("SetActive", &Gun::SetActive);
+  t.Method("Shoot", &Gun::Shoot);
+  t.Method("Reload", &Gun::Reload);
+  t.Method("Zoom", &Gun::Zoom);
+  t.Method("ZoomToggle", &Gun::ZoomToggle);
+  t.Method("ZoomDelta", &Gun::ZoomDelta);
+  t.Method("ZoomDelay", &Gun::ZoomDelay);
+}
+
+double Gun::Now() const {
+  return time().ScaledTime();
+}
+
+platform::Animation* Gun::Model() const {
+  return object().GetComponent<platform::Animation>();
+}
+
+void Gun::OnCreate() {
+  rotationTemp = transform().localRotation();
+  positionTemp = transform().localPosition();
+  // The rifle rises into view from below as the sway eases it back.
+  transform().SetLocalPosition(positionTemp - Vec3::Up());
+}
+
+void Gun::OnFirstFrame() {
+  cam = scene().Find(kBulletTimeCameraName);
+  if (platform::Animation* anim = Model()) anim->animateWhenOffScreen = true;
+  if (platform::Transform* root = transform().root())
+    FPSmotor = root->object().GetComponentInChildren<platform::FPSController>();
+  Zooming = false;
+  audiosource = GetComponent<platform::AudioSource>();
+  if (NormalCamera) fovTemp = NormalCamera->fieldOfView;
+  AmmoIn = std::min(AmmoIn, 1);
+  uc = UIController::instance;
+  audioToggle.Reset();
+  if (const platform::TypeInfo* type = platform::TypeRegistry::Find("AudioTurnOffGamePause"))
+    if (platform::SceneObject* hud = scene().Find("UIController"))
+      for (const auto& c : hud->components())
+        if (type->isInstance && type->isInstance(*c)) {
+          audioToggle = c.get();
+          break;
+        }
+}
+
+void Gun::SetCamera(platform::Camera* camera, float fieldOfView) {
+  NormalCamera = camera;
+  fovTemp = fieldOfView;
+}
+
+bool Gun::SoundOn() const {
+  platform::Component* toggle = audioToggle.get();
+  if (!toggle) return true;
+  const platform::FieldInfo* field = toggle->Type().FindField("Toggle");
+  if (!field || field->type->kind != platform::FieldKind::kBool) return true;
+  return *static_cast<const bool*>(field->access(toggle));
+}
+
+void Gun::Play(const std::shared_ptr<platform::AudioClip>& clip) {
+  if (clip && audiosource && SoundOn()) audiosource->PlayOneShot(clip);
+}
+
+void Gun::SetActive(bool active) {
+  Active = active;
+  object().SetActive(active);
+  Zooming = false;
+  IndexZoom = 0;
+  transform().SetLocalPosition(positionTemp - Vec3::Up());
+  if (NormalCamera) NormalCamera->fieldOfView = fovTemp;
+}
+
+void Gun::Reload() {
+  if (gunState != kReady) return;
+  AmmoIn = 0;
+  Clip = 0;
+  gunState = kReloadRequested;
+}
+
+void Gun::ZoomToggle() {
+  Zooming = true;
+  if (IndexZoom < static_cast<int>(ZoomFOVLists.size()) - 1) {
+    ++IndexZoom;
+  } else {
+    Zooming = false;
+    IndexZoom = 0;
+  }
+}
+
+void Gun::ZoomDelta(int plus) {
+  const int last = static_cast<int>(ZoomFOVLists.size()) - 1;
+  // The zoom slider names an absolute step; a step past the list would read outside it.
+  if (plus >= 1 && Active && IndexZoom < last) IndexZoom = std::min(plus, last);
+}
+
+void Gun::OffsetAdjust(const Vec3& adj) {
+  Offset += adj;
+}
+
+void Gun::Zoom() {
+  platform::SceneObject* view = scene().Find("GunView");
+  if (!view) return;
+  if (auto* animator = view->GetComponent<platform::Animator>()) animator->SetEnabled(true);
+  StartSequence("ZoomDelay");
+}
+
+platform::Sequence Gun::ZoomDelay() {
+  const platform::Ref<platform::SceneObject> view = scene().Find("GunView");
+  if (!Zooming) {
+    if (platform::Animator* a = AnimatorOf(view)) a->Play("ScopeOpen");
+    co_await platform::Wait(kScopeOpenDelay);
+  } else {
+    co_await platform::Wait(kScopeCloseDelay);
+    if (platform::Animator* a = AnimatorOf(view)) a->Play("ScopeClose");
+  }
+  // A flip, not a set: a reload that dropped the scope meanwhile is flipped back.
+  Zooming = !Zooming;
+}
+
+void Gun::OnFrame() {
+  UpdateAimProbe();
+  platform::Animation* anim = Model();
+  if (!anim || !Active) return;
+  StepState(*anim);
+  if (platform::FPSController* motor = FPSmotor.get()) {
+    const float sensitivity = Zooming ? MouseSensitiveZoom : MouseSensitive;
+    motor->sensitivityXMult = sensitivity;
+    motor->sensitivityYMult = sensitivity;
+    motor->scopeNoise = Zooming;
+  }
+  UpdateFieldOfView();
+}
+
+void Gun::UpdateAimProbe() {
+  if (!HideGunWhileZooming || !FPSmotor || !NormalCamera || !NormalCamera->enabled()) return;
+  FPSmotor->ShowWeaponView(!Zooming);
+  if (!rayCastOrigin) return;
+  const platform::Transform& origin = rayCastOrigin->transform();
+  platform::RaycastHit hit;
+  bool overAnimal = false;
+  if (platform::Physics::Raycast(scene(), origin.position(), origin.forward(), &hit,
+                                 kProbeDistance) &&
+      hit.collider->object().CompareTag("Animal"))
+    overAnimal = !ParentTagged(hit.transform().parent(), "AttackDino");
+  drawCursorRed = overAnimal;
+  crossHairSize = overAnimal ? 1.5f : 2.0f;
+}
+
+void Gun::UpdateFieldOfView() {
+  if (Zooming) {
+    if (ZoomFOVLists.empty()) return;
+    const int last = static_cast<int>(ZoomFOVLists.size()) - 1;
+    const float target = ZoomFOVLists[static_cast<size_t>(std::clamp(IndexZoom, 0, last))];
+    MouseSensitiveZoom = target * MouseSensitive * 0.016f;
+    if (NormalCamera) NormalCamera->fieldOfView += (target - NormalCamera->fieldOfView) / 10;
+  } else if (NormalCamera) {
+    NormalCamera->fieldOfView += (fovTemp - NormalCamera->fieldOfView) / 10;
+  }
+}
+
+void Gun::StartClip(platform::Animation& anim, const std::string& name) {
+  anim.SetDefault(name);
+  anim.CrossFade(name, kPoseFade);
+}
+
+void Gun::StepState(platform::Animation& anim) {
+  switch (gunState) {
+    case kReady:
+      if (AmmoIn > 0) break;
+      if (Clip <= 0) {
+        gunState = kReloadRequested;
+        break;
+      }
+      if (anim.GetClip(BoltPose)) StartClip(anim, BoltPose);
+      gunState = kBolt;
+      if (Zooming && FPSmotor) {
+        FPSmotor->cameraTiltOffset = Vec3(0, 0, 20);
+        FPSmotor->kick = 0.2f;
+      }
+      Play(SoundBoltStart);
+      --Clip;
+      break;
+    case kCooldown:
+      if (Now() >= static_cast<double>(cooldowntime) + CooldownTime) gunState = kReady;
+      break;
+    case kBolt: {
+      // Without a bolt clip the cycle finishes at once rather than hanging the rifle.
+      const platform::AnimationState* bolt = anim.GetState(BoltPose);
+      const float t = bolt ? bolt->normalizedTime() : 1.0f;
+      if (anim.clip && !anim.IsPlaying(anim.clip->name()) && t < 1.0f) anim.Play();
+      if (t > BoltTime && Shell && ShellSpawn && !boltout) {
+        EjectShell();
+        boltout = true;
+        if (Zooming && FPSmotor) {
+          FPSmotor->cameraTiltOffset = Vec3(0, 0, -5);
+          FPSmotor->kick = 0.1f;
+        }
+      }
+      if (t > kBoltDone) {
+        gunState = kReady;
+        AmmoIn = 1;
+        anim.CrossFade(IdlePose);
+        Play(SoundBoltEnd);
+      }
+      break;
+    }
+    case kReloadRequested:
+      if (!anim.GetClip(ReloadPose) || (AmmoPack <= 0 && !InfinityAmmo)) {
+        gunState = kReady;
+        break;
+      }
+      StartClip(anim, ReloadPose);
+      gunState = kReloading;
+      Zooming = false;
+      Play(SoundReloadStart);
+      break;
+    case kReloading: {
+      const std::shared_ptr<platform::AnimationClip> reload = anim.GetClip(ReloadPose);
+      if (!reload) {
+        gunState = kReady;
+        break;
+      }
+      if (!anim.clip || anim.clip->name() != reload->name()) StartClip(anim, ReloadPose);
+      const platform::AnimationState* state = anim.GetState(ReloadPose);
+      if (state && state->normalizedTime() > kReloadDone) {
+        gunState = kReady;
+        if (InfinityAmmo) {
+          Clip = ClipSize;
+        } else if (AmmoPack < ClipSize) {
+          Clip = AmmoPack;
+          AmmoPack = 0;
+        } else {
+          Clip = ClipSize;
+          AmmoPack -= ClipSize;
+        }
+        if (Clip >= 1) {
+          anim.CrossFade(IdlePose);
+          Play(SoundReloadEnd);
+        }
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void Gun::DecideBulletCamera() {
+  if (!rayCastOrigin) return;
+  const platform::Transform& origin = rayCastOrigin->transform();
+  platform::RaycastHit hit;
+  if (!platform::Physics::Raycast(scene(), origin.position(), origin.forward(), &hit,
+                                  kProbeDistance))
+    return;
+  platform::Transform& struck = hit.transform();
+  platform::Log::Line("----- transform hit object name" + struck.object().name() + " (Transform)");
+  platform::Transform* parent = struck.parent();
+  platform::Transform* grandparent = parent ? parent->parent() : nullptr;
+  if (!grandparent || !cam) return;
+  // The slow-motion camera never follows a shot at a charging dinosaur.
+  const bool charging =
+      ParentTagged(grandparent, "AttackDino") || ParentTagged(parent, "AttackDino");
+  cam->SetActive(!charging);
+}
+
+void Gun::Shoot() {
+  if (!Active) return;
+  DecideBulletCamera();
+  if (Now() <= static_cast<double>(timefire) + FireRate || gunState != kReady) return;
+  if (AmmoIn >= 1) {
+    if (FPSmotor) FPSmotor->kick = KickPower;
+    Play(SoundGunFire);
+    for (int i = 0; i < BulletNum; ++i) SpawnBullet();
+    boltout = false;
+    if (platform::Animation* anim = Model()) {
+      anim->Stop();
+      anim->Play(ShootPose);
+    }
+    timefire = cooldowntime = static_cast<float>(Now());
+    if (SemiAuto) {
+      EjectShell();
+      if (Clip <= 0) {
+        gunState = kReloadRequested;
+      } else {
+        AmmoIn = 1;
+        --Clip;
+      }
+    } else {
+      gunState = kCooldown;
+      --AmmoIn;
+    }
+  }
+  if (Clip <= 0) gunState = kReloadRequested;
+}
+
+void Gun::SpawnBullet() {
+  if (!Bullets || !NormalCamera) return;
+  platform::Random& random = scene().engine().random();
+  const platform::Gui& gui = platform::Gui::Of(scene().engine());
+  const float w = gui.screenWidth(), h = gui.screenHeight();
+  const platform::Transform& view = NormalCamera->transform();
+  const Vec3 position = NormalCamera->ScreenToWorldPoint(w * 0.5f, h * 0.5f, 0, w, h);
+  const float r1 = static_cast<float>(random.Range(-Spread, Spread));
+  const float r2 = static_cast<float>(random.Range(-Spread, Spread));
+  const float r3 = static_cast<float>(random.Range(-Spread, Spread));
+  const Vec3 direction = view.forward() + Vec3(Offset.x + r1, Offset.y + r2, r3) * 0.001f;
+  // Turned like the camera, then onto the line of flight, before the bullet wakes.
+  platform::SceneObject* bullet =
+      scene().Instantiate(*Bullets, position, Quat::LookRotation(direction.Normalized()));
+  if (!bullet) return;
+  // Templates wait inactive in the scene.
+  bullet->SetActive(true);
+  scene().Destroy(bullet, LifeTimeBullet);
+}
+
+void Gun::EjectShell() {
+  if (!Shell || !ShellSpawn) return;
+  const platform::Transform& spawn = ShellSpawn->transform();
+  platform::SceneObject* shell = scene().Instantiate(*Shell, spawn.position(), spawn.rotation());
+  if (!shell) return;
+  shell->SetActive(true);
+  if (auto* body = shell->GetComponent<platform::Rigidbody>()) {
+    body->AddForce(spawn.right() * 2);
+    body->AddTorque(RandomRotation(scene().engine().random()).EulerAngles() * 10);
+  }
+  scene().Destroy(shell, kShellLife);
+}
+
+void Gun::OnPhysicsStep() {
+  platform::FPSController* motor = FPSmotor.get();
+  if (!motor || !Active) return;
+  const float speed = std::clamp(motor->velocity().Length() * 0.5f, 0.0f, 10.0f);
+  float a = 0.05f, b = 0;
+  if (speed > 2) {
+    a = 0.2f;
+    b = 1.4f;
+  } else if (speed >= 1) {
+    a = 0.1f;
+    b = 1;
+  }
+  const float t = static_cast<float>(Now());
+  const float c = std::cos(b * t * 10);
+  const float d = std::sin(b * t * 5);
+  const float step = time().FixedStep();
+  const Vec3 target = positionTemp + Vec3(a * d * 0.2f, a * c * 0.3f, 0);
+  transform().SetLocalPosition(Vec3::Lerp(transform().localPosition(), target, step * 4));
+  const Vec3 rest = rotationTemp.EulerAngles();
+  const Vec3 turn = motor->viewChange();
+  const Quat aim = Quat::Euler(rest.x + turn.x, rest.y + turn.y, rest.z + motor->moveInput.x * 7);
+  transform().SetLocalRotation(Quat::Slerp(transform().localRotation(), aim, step * 3));
+}
+
+void Gun::OnGui() {
+  if (!Active || !NormalCamera || !NormalCamera->enabled()) return;
+  platform::SceneObject* scope = uc ? uc->ScopeTexture.get() : nullptr;
+  if (!Zooming) {
+    if (CrosshairImg && !hideCursor) {
+      platform::Gui& gui = platform::Gui::Of(scene().engine());
+      gui.SetColor(drawCursorRed ? platform::Color{1, 0, 0, 1} : platform::Color{});
+      const float w = static_cast<float>(CrosshairImg->width()) / crossHairSize;
+      const float h = static_cast<float>(CrosshairImg->height()) / crossHairSize;
+      gui.DrawTexture(
+          {gui.screenWidth() * 0.5f - w * 0.5f, gui.screenHeight() * 0.5f - h * 0.5f, w, h},
+          CrosshairImg);
+    }
+    if (scope) scope->SetActive(false);
+  } else if (CrosshairZoom && scope) {
+    scope->SetActive(true);
+  }
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/anim/Animation.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/kits/FirstPerson.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Texture.h"
+
+class UIController;
+
+// The player's scoped bolt-action rifle: ready, cooldown, bolt and reload states, ammunition,
+// the scope's zoom steps, the shot, whether the slow-motion bullet camera may follow it, the
+// crosshair and the sway while walking.
+class Gun : public platform::Weapon {
+  SNIPER_COMPONENT(Gun)
+
+ public:
+  enum State { kReady = 0, kCooldown = 1, kBolt = 2, kReloadRequested = 3, kReloading = 4 };
+
+  bool Active = true;
+  platform::Ref<platform::SceneObject> Bullets;
+  float LifeTimeBullet = 5;
+  platform::Ref<platform::SceneObject> Shell;
+  platform::Ref<platform::SceneObject> ShellSpawn;
+  platform::Ref<platform::Camera> NormalCamera;
+  float FireRate = 0.2f;
+  float KickPower = 10;
+  std::vector<float> ZoomFOVLists;
+  int IndexZoom = 0;
+  platform::Vec3 Offset;  // x and y used
+  float CooldownTime = 0.8f;
+  float BoltTime = 0.35f;
+  std::shared_ptr<platform::Texture> CrosshairImg;
+  std::shared_ptr<platform::Texture> CrosshairZoom;
+  bool HideGunWhileZooming = true;
+  std::shared_ptr<platform::AudioClip> SoundGunFire;
+  std::shared_ptr<platform::AudioClip> SoundBoltEnd;
+  std::shared_ptr<platform::AudioClip> SoundBoltStart;
+  std::shared_ptr<platform::AudioClip> SoundReloadStart;
+  std::shared_ptr<platform::AudioClip> SoundReloadEnd;
+  float MouseSensitive = 1;
+  bool Zooming = false;
+  bool SemiAuto = false;
+  bool InfinityAmmo = true;
+  int BulletNum = 1;
+  int Spread = 0;
+  int Clip = 30;
+  int ClipSize = 30;
+  int AmmoIn = 1;
+  int AmmoPack = 90;
+  int AmmoPackMax = 90;
+  float MouseSensitiveZoom = 0.5f;
+  bool boltout = false;
+  float timefire = 0;
+  int gunState = kReady;
+  platform::Ref<platform::AudioSource> audiosource;
+  float fovTemp = 0;
+  float cooldowntime = 0;
+  platform::Quat rotationTemp;
+  platform::Vec3 positionTemp;
+  std::string IdlePose = "Idle";
+  std::string ShootPose = "Shoot";
+  std::string ReloadPose = "Reload";
+  std::string BoltPose = "Bolt";
+  platform::Ref<platform::FPSController> FPSmotor;
+  platform::Ref<UIController> uc;
+  platform::Ref<platform::SceneObject> rayCastOrigin;
+  bool hideCursor = false;
+  platform::Ref<platform::SceneObject> cam;
+  // The in-level sound switch; sounds play while its Toggle is on, or when there is none.
+  platform::Ref<platform::Component> audioToggle;
+  bool drawCursorRed = false;
+  float crossHairSize = 2;
+
+  // The scene object the bullet-time camera lives on.
+  static constexpr const char* kBulletTimeCameraName = "BulletTimeCamera";
+
+  void SetActive(bool active);
+  void Shoot() override;
+  void Reload() override;
+  void Zoom();
+  void ZoomToggle() override;
+  void ZoomDelta(int plus);
+  void OffsetAdjust(const platform::Vec3& adj);
+
+  void SetWeaponActive(bool active) override { SetActive(active); }
+  void SetCamera(platform::Camera* camera, float fieldOfView) override;
+
+  // Whether the in-level sound switch lets the rifle be heard.
+  bool SoundOn() const;
+
+ protected:
+  void OnCreate() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
+  void OnPhysicsStep() override;
+  void OnGui() override;
+
+ private:
+  platform::Sequence ZoomDelay();
+  platform::Animation* Model() const;
+  void StepState(platform::Animation& anim);
+  void StartClip(platform::Animation& anim, const std::string& name);
+  void UpdateAimProbe();
+  void UpdateFieldOfView();
+  void DecideBulletCamera();
+  void SpawnBullet();
+  void EjectShell();
+  void Play(const std::shared_ptr<platform::AudioClip>& clip);
+  double Now() const;
+};

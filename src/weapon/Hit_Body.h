@@ -1,0 +1,21 @@
+#pragma once
+
+#include "weapon/AS_BulletHiter.h"
+
+// A body zone of a human target: a strike passes the bullet's damage, scaled by the zone, to the
+// body's DamageManager, with the zone's code.
+class Hit_Body : public AS_BulletHiter {
+  SNIPER_COMPONENT(Hit_Body)
+
+ public:
+  int Suffix = 0;
+  float DamageMult = 1;
+  // The body's DamageManager; its "ApplyDamage" is called by name.
+  platform::Ref<platform::Component> damageManage;
+
+  void OnHit(const platform::RaycastHit& hit, AS_Bullet& bullet, const platform::Vec3& origin,
+             const platform::Vec3& direction) override;
+
+ protected:
+  void OnFirstFrame() override;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/core/Component.h"
+
+// Keeps the system pointer hidden while the player's rig is in the scene.
+class MouseLock : public platform::Component {
+  SNIPER_COMPONENT(MouseLock)
+
+ public:
+  // Whether the window should show the system pointer; the window follows it every frame.
+  static bool pointerVisible;
+
+ protected:
+  void OnFrame() override;
+};

@@ -1,0 +1,466 @@
+// The in-level HUD: the objective panel, the scope and fire buttons, the challenge clock, pause
+// and resume, restart and next level with their real-time waits, the result panels and the ad
+// placements they ask for, the radio chatter and the texts that targets show.
+
+#include "level/UIController.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/MainMenuController.h"
+#include "level/GameManager.h"
+#include "level/Lerptext.h"
+#include "level/PrefsKeys.h"
+#include "platform/audio/NullAudioBackend.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/kits/FirstPerson.h"
+#include "platform/store/PrefsStore.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Widgets.h"
+#include "weapon/FPSInputController.h"
+#include "weapon/Gun.h"
+
+namespace {
+
+using platform::Scene;
+using platform::SceneObject;
+using Mode = GameManager::LevelType;
+
+constexpr int kLevels = 4;
+
+// Stands in for the ad manager: writes down every call the HUD makes, by name.
+class FakeAds : public platform::Component {
+ public:
+  static const platform::TypeInfo& StaticType() {
+    static const platform::TypeInfo info = [] {
+      platform::TypeBuilder<FakeAds> t("AdsManager", &platform::Component::StaticType());
+      t.Method("HIDE_BANNER", &FakeAds::HideBanner);
+      t.Method("SHOW_BANNER", &FakeAds::ShowBanner);
+      t.Method("SHOW_INTERTITIAL", &FakeAds::ShowInterstitial);
+      return t.Build();
+    }();
+    return info;
+  }
+  const platform::TypeInfo& Type() const override { return StaticType(); }
+
+  // Registered by hand, and only while the game has no ad manager of its own.
+  static bool Available() {
+    if (!platform::TypeRegistry::Find("AdsManager")) platform::TypeRegistry::Register(StaticType());
+    return platform::TypeRegistry::Find("AdsManager") == &StaticType();
+  }
+
+  std::vector<std::string> calls;
+  void HideBanner() { calls.push_back("HIDE_BANNER"); }
+  void ShowBanner(int placement) { calls.push_back("SHOW_BANNER " + std::to_string(placement)); }
+  void ShowInterstitial(int placement) {
+    calls.push_back("SHOW_INTERTITIAL " + std::to_string(placement));
+  }
+};
+
+std::shared_ptr<platform::AudioClip> Sound(const std::string& name) {
+  return std::make_shared<platform::AudioClip>(name, 0.2f);
+}
+
+// A gameplay scene (build index 1) with the manager, a full HUD and the player's rig with its
+// rifle; the menu is build index 0. Loads go through the engine, so a reload is a real one.
+class Hud : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("sniper-hud-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    store = platform::PrefsStore::Open((dir / "prefs.sqlite").string());
+    engine.SetPrefs(store.get());
+    engine.SetAudio(&audio);
+    engine.SetSceneSource([this](int index, Scene& into, std::string*) {
+      loads.push_back(index);
+      if (index == 1) Fill(into);
+      if (index == 0) into.CreateObject("Menu");
+      return true;
+    });
+  }
+  void TearDown() override {
+    MainMenuController::modeType = 0;
+    MainMenuController::showModeSelection = false;
+    engine.time().SetTimeScale(1);
+    std::filesystem::remove_all(dir);
+  }
+
+  SceneObject* Make(Scene& s, const std::string& name, SceneObject* parent = nullptr,
+                    bool active = true) {
+    SceneObject* o = s.CreateObject(name, parent ? &parent->transform() : nullptr);
+    o->SetActive(active);
+    return o;
+  }
+
+  void Fill(Scene& s) {
+    SceneObject* canvas = Make(s, "UIController");
+    canvas->AddComponent<platform::AudioSource>();
+    if (withAds) ads = Make(s, "Ads")->AddComponent<FakeAds>();
+    ui = canvas->AddComponent<UIController>();
+    ui->Canvas = canvas;
+    ui->InGameUI = Make(s, "InGameUI", canvas);
+    ui->PauseUI = Make(s, "PauseUI", canvas, false);
+    ui->LevelCompleteP = Make(s, "LevelCompleteP", canvas, false);
+    ui->LevelFailedP = Make(s, "LevelFailedP", canvas, false);
+    ui->loadingPanel = Make(s, "LoadingPanel", canvas, false);
+    ui->objectiveObject = Make(s, "Objective", canvas, false);
+    ui->BriefPanel = Make(s, "BriefPanel", canvas);
+    ui->BriefText = Make(s, "BriefText", ui->BriefPanel.get())->AddComponent<platform::Text>();
+    ui->timerBg = Make(s, "TimerBg", canvas, false);
+    ui->gameplayTimerText = Make(s, "Timer", canvas)->AddComponent<platform::Text>();
+    ui->showCamUI = Make(s, "ShowCamUI", canvas);
+    ui->EnemyAlertedText = Make(s, "Alert", canvas, false);
+    ui->completeCameracoinEffect = Make(s, "CoinEffect", nullptr, false);
+    ui->totalheadShotCount = Make(s, "HeadShots", canvas)->AddComponent<platform::Text>();
+    SceneObject* zoom = Make(s, "ZoomSlider", canvas, false);
+    ui->ScopeZoomSlider = zoom->AddComponent<platform::Slider>();
+    ui->ScopeZoomSlider->maxValue = 4;
+    ui->mouseSenstivitylider = Make(s, "Sensitivity", canvas)->AddComponent<platform::Slider>();
+    ui->mouseSenstivitylider->maxValue = 3;
+    ui->buttonTapSound = Sound("tap");
+    ui->scopeToggleSound = Sound("scope");
+    ui->walkieSoundEfect = Sound("walkie");
+    ui->killSounds = {Sound("kill 1"), Sound("kill 2")};
+    ui->missedShotSound = {Sound("missed 1")};
+    SceneObject* distance = Make(s, "Distance", canvas, false);
+    distance->AddComponent<platform::Text>();
+    ui->achievmentHitText = distance->AddComponent<Lerptext>();
+    ui->achievmentHitText->colorRed = false;
+
+    gm = Make(s, "GameManager")->AddComponent<GameManager>();
+    SceneObject* player = Make(s, "Player");
+    gm->player = player;
+    player->AddComponent<platform::WeaponHolder>();
+    input = player->AddComponent<FPSInputController>();
+    input->sensitivityX = 1.5f;
+    SceneObject* rifle = Make(s, "Rifle", player);
+    gun = rifle->AddComponent<Gun>();
+    gun->ZoomFOVLists = {40, 30, 20, 10, 5};
+    SceneObject* levels = Make(s, "Levels");
+    for (int n = 1; n <= kLevels; ++n) {
+      GameManager::LevelManager e;
+      e.levelToOpen = Make(s, "Level " + std::to_string(n), levels, false);
+      e.Reverse_Time = 75.456f;
+      gm->levelManager.push_back(e);
+      gm->levelManagerChallange.push_back(e);
+    }
+  }
+
+  void Build(Mode mode, int level) {
+    MainMenuController::modeType = static_cast<int>(mode);
+    store->SetInt(PrefsKeys::CurrentSceneOne, level);
+    ASSERT_TRUE(engine.LoadScene(1));
+    engine.RunFrames(30);  // past the first frame and the rifle's fire-rate gate
+    audio.Clear();
+  }
+
+  void RunFor(double seconds) { engine.RunFrames(static_cast<int>(seconds * 60 + 0.5)); }
+  bool Shown(const platform::Ref<SceneObject>& o) { return o && o->activeSelf(); }
+  std::vector<std::string> Heard() const { return audio.Played(); }
+
+  std::filesystem::path dir;
+  std::unique_ptr<platform::PrefsStore> store;
+  platform::NullAudioBackend audio;
+  platform::Engine engine;
+  std::vector<int> loads;
+  bool withAds = false;
+  FakeAds* ads = nullptr;
+  UIController* ui = nullptr;
+  GameManager* gm = nullptr;
+  FPSInputController* input = nullptr;
+  Gun* gun = nullptr;
+};
+
+TEST(UIControllerTimer, TextIsMinutesRoundedSecondsAndHundredths) {
+  const std::pair<float, const char*> cases[] = {
+      {75.456f, "01:15:46"}, {59.6f, "00:60:60"},  {0.25f, "00:00:25"},    {0.0f, "00:00:00"},
+      {600.0f, "10:00:00"},  {61.04f, "01:01:04"}, {3599.99f, "59:60:99"},
+  };
+  for (const auto& [seconds, text] : cases) EXPECT_EQ(UIController::TimerText(seconds), text);
+}
+
+TEST_F(Hud, ObjectivePanelFirstThenTheChallengeClockRuns) {
+  Build(Mode::ChallangeMode, 2);
+  EXPECT_TRUE(Shown(ui->objectiveObject));
+  EXPECT_FALSE(Shown(ui->InGameUI));
+  EXPECT_TRUE(Shown(ui->timerBg));
+  EXPECT_EQ(ui->gameplayTimerText->text, "01:15:46");  // shown, not counting
+  RunFor(1);
+  EXPECT_EQ(ui->gameplayTimerText->text, "01:15:46");
+
+  EXPECT_TRUE(ui->CallMethod("HowToPlayOff"));
+  EXPECT_FALSE(Shown(ui->objectiveObject));
+  EXPECT_TRUE(Shown(ui->InGameUI));
+  EXPECT_FALSE(Shown(ui->BriefPanel));
+  EXPECT_TRUE(gm->timerEnabled);
+  RunFor(1);
+  EXPECT_NEAR(gm->gameplayTimer, 74.456f, 0.02f);
+  ui->PauseGame();
+  engine.RunFrame();  // the clock stands; the text catches up with it
+  EXPECT_EQ(ui->gameplayTimerText->text, UIController::TimerText(gm->gameplayTimer));
+  EXPECT_EQ(ui->gameplayTimerText->text.substr(0, 6), "01:14:");
+
+  // Elsewhere the objective panel closes without a clock, and no clock is written.
+  Build(Mode::JungleMode, 2);
+  ui->gameplayTimerText->text = "untouched";
+  ui->HowToPlayOff();
+  RunFor(0.5);
+  EXPECT_FALSE(gm->timerEnabled);
+  EXPECT_EQ(ui->gameplayTimerText->text, "untouched");
+}
+
+TEST_F(Hud, ScopeButtonIsLockedForHalfASecondAfterEachToggle) {
+  Build(Mode::JungleMode, 2);
+  ui->ScopeZoomSlider->value = 3;
+  ui->ScopeToggle();
+  EXPECT_TRUE(ui->scopeActive);
+  EXPECT_TRUE(ui->betweenScope);
+  EXPECT_TRUE(Shown(&ui->ScopeZoomSlider->object()));
+  EXPECT_EQ(ui->ScopeZoomSlider->value, 0.0f);
+  RunFor(0.3);
+  ui->ScopeToggle();  // a second tap within the lock counts for nothing
+  EXPECT_TRUE(ui->scopeActive);
+  EXPECT_EQ(Heard(), std::vector<std::string>{"scope"});
+  RunFor(0.25);
+  EXPECT_FALSE(ui->betweenScope);
+  ui->ScopeToggle();
+  EXPECT_FALSE(ui->scopeActive);
+  EXPECT_FALSE(Shown(&ui->ScopeZoomSlider->object()));
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"scope", "scope"}));
+}
+
+TEST_F(Hud, FireAndZoomSliderReachTheRifleInHand) {
+  Build(Mode::JungleMode, 2);
+  ASSERT_EQ(gun->AmmoIn, 1);
+  EXPECT_TRUE(ui->CallMethod("Fire"));
+  EXPECT_EQ(gun->AmmoIn, 0);
+  // The slider's value, cut to a whole step, is the zoom step every frame.
+  ui->ScopeZoomSlider->value = 2.7f;
+  engine.RunFrame();
+  EXPECT_EQ(gun->IndexZoom, 2);
+}
+
+TEST_F(Hud, PauseStopsGameTimeAndResumeAppliesTheSensitivityToBothAxes) {
+  Build(Mode::JungleMode, 2);
+  ui->HowToPlayOff();
+  EXPECT_EQ(ui->mouseSenstivitylider->value, 1.5f);  // taken from the controller
+  ui->PauseGame();
+  EXPECT_EQ(engine.time().TimeScale(), 0.0f);
+  EXPECT_TRUE(UIController::isPause);
+  EXPECT_TRUE(gun->hideCursor);
+  EXPECT_TRUE(Shown(ui->PauseUI));
+  EXPECT_FALSE(Shown(ui->InGameUI));
+  EXPECT_EQ(Heard(), std::vector<std::string>{"tap"});
+  const double before = engine.time().ScaledTime();
+  RunFor(1);
+  EXPECT_EQ(engine.time().ScaledTime(), before);
+
+  ui->mouseSenstivitylider->value = 2.25f;
+  ui->ResumeGame();
+  EXPECT_EQ(engine.time().TimeScale(), 1.0f);
+  EXPECT_FALSE(UIController::isPause);
+  EXPECT_FALSE(gun->hideCursor);
+  EXPECT_FALSE(Shown(ui->PauseUI));
+  EXPECT_TRUE(Shown(ui->InGameUI));
+  EXPECT_EQ(input->sensitivityX, 2.25f);
+  EXPECT_EQ(input->sensitivityY, 2.25f);
+}
+
+TEST_F(Hud, RestartReloadsTheSceneAfterTwoRealSecondsEvenWhilePaused) {
+  Build(Mode::JungleMode, 3);
+  ui->PauseGame();
+  loads.clear();
+  ui->Restart();
+  EXPECT_TRUE(Shown(ui->loadingPanel));
+  RunFor(1.9);
+  EXPECT_TRUE(loads.empty());
+  RunFor(0.2);
+  EXPECT_EQ(loads, std::vector<int>{1});
+  EXPECT_EQ(engine.scene().buildIndex(), 1);
+  EXPECT_EQ(store->GetInt(PrefsKeys::CurrentSceneOne, 0), 3);  // the same level again
+  EXPECT_EQ(engine.time().TimeScale(), 1.0f);                  // the new HUD starts time
+
+  loads.clear();
+  ui->BackToMM();
+  engine.RunFrame();
+  EXPECT_EQ(loads, std::vector<int>{0});
+}
+
+TEST_F(Hud, NextLevelReloadsWithTheNextNumberAndAfterTheLastGoesToTheModes) {
+  withAds = FakeAds::Available();
+  Build(Mode::SafariMode, kLevels - 1);
+  loads.clear();
+  ui->ShowLevelComplete();
+  if (ads) ads->calls.clear();
+  ui->LoadNextLevel();
+  EXPECT_TRUE(Shown(ui->loadingPanel));
+  EXPECT_EQ(store->GetInt(PrefsKeys::CurrentSceneOne, 0), kLevels);
+  if (ads) {
+    EXPECT_EQ(ads->calls, (std::vector<std::string>{"SHOW_INTERTITIAL 4", "HIDE_BANNER"}));
+  }
+  RunFor(1.9);
+  EXPECT_TRUE(loads.empty());
+  RunFor(0.2);
+  EXPECT_EQ(loads, std::vector<int>{1});
+  EXPECT_FALSE(MainMenuController::showModeSelection);
+  EXPECT_EQ(ui->currentScenePart, kLevels);
+
+  loads.clear();
+  ui->ShowLevelComplete();
+  ui->LoadNextLevel();
+  engine.RunFrame();
+  EXPECT_EQ(loads, std::vector<int>{0});
+  EXPECT_TRUE(MainMenuController::showModeSelection);
+  EXPECT_EQ(store->GetInt(PrefsKeys::CurrentSceneOne, 0), 1);
+}
+
+TEST_F(Hud, ResultPanelsStopTimeHideTheControlsAndAskForTheirAds) {
+  withAds = FakeAds::Available();
+  if (!withAds) GTEST_SKIP() << "the game's own ad manager is built in; it is tested with it";
+  // The set-up asks for the gameplay banner.
+  Build(Mode::JungleMode, 3);
+  EXPECT_EQ(ads->calls, std::vector<std::string>{"SHOW_BANNER 8"});
+
+  // Every third level goes without an ad on the complete panel.
+  struct Case {
+    int level;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {3, {"HIDE_BANNER"}},
+      {4, {"HIDE_BANNER", "SHOW_BANNER 4"}},
+      {1, {"HIDE_BANNER", "SHOW_BANNER 4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    Build(Mode::JungleMode, c.level);
+    ui->HowToPlayOff();
+    gm->totalHeadShot = 3;
+    ads->calls.clear();
+    platform::LogCapture log;
+    ui->ShowLevelComplete();
+    EXPECT_EQ(ads->calls, c.calls);
+    EXPECT_TRUE(log.Contains("UIDisable"));
+    EXPECT_TRUE(Shown(ui->LevelCompleteP));
+    EXPECT_TRUE(Shown(ui->completeCameracoinEffect));
+    EXPECT_EQ(ui->totalheadShotCount->text, "3");
+    EXPECT_TRUE(gun->hideCursor);
+    EXPECT_TRUE(ui->scopeActive);  // the scope changed behind the panel
+    EXPECT_EQ(engine.time().TimeScale(), 0.0f);
+    EXPECT_TRUE(UIController::isPause);
+    // The controls stay hidden, whoever shows them again.
+    ui->InGameUI->SetActive(true);
+    engine.RunFrame();
+    EXPECT_FALSE(Shown(ui->InGameUI));
+  }
+
+  Build(Mode::JungleMode, 2);
+  ads->calls.clear();
+  ui->ShowLevelFailed();
+  EXPECT_EQ(ads->calls,
+            (std::vector<std::string>{"HIDE_BANNER", "SHOW_INTERTITIAL 5", "SHOW_BANNER 5"}));
+  EXPECT_TRUE(Shown(ui->LevelFailedP));
+  EXPECT_EQ(engine.time().TimeScale(), 0.0f);
+
+  Build(Mode::JungleMode, 2);
+  ads->calls.clear();
+  ui->PauseGame();
+  EXPECT_EQ(ads->calls,
+            (std::vector<std::string>{"HIDE_BANNER", "SHOW_INTERTITIAL 6", "SHOW_BANNER 6"}));
+  ads->calls.clear();
+  ui->ResumeGame();
+  ui->Restart();
+  EXPECT_EQ(ads->calls, (std::vector<std::string>{"HIDE_BANNER", "HIDE_BANNER"}));
+}
+
+TEST_F(Hud, StartButtonHandsThePlayOver) {
+  Build(Mode::JungleMode, 2);
+  SceneObject* levelCam = engine.scene().CreateObject("LevelCam");
+  gun->hideCursor = true;
+  UIController::gamestart = false;
+  EXPECT_TRUE(ui->CallMethod("StartGame"));
+  EXPECT_FALSE(Shown(ui->showCamUI));
+  EXPECT_TRUE(Shown(ui->InGameUI));
+  EXPECT_TRUE(UIController::gamestart);
+  EXPECT_FALSE(gun->hideCursor);
+  EXPECT_FALSE(levelCam->activeSelf());
+}
+
+TEST_F(Hud, RadioChatterAfterAKillAndAMiss) {
+  Build(Mode::JungleMode, 2);
+  const double start = engine.time().ScaledTime();
+  ui->randomKillSounds();
+  RunFor(4);
+  const auto oneShots = audio.EntriesOf(platform::AudioCommandKind::kOneShot);
+  ASSERT_EQ(oneShots.size(), 3u);
+  EXPECT_EQ(oneShots[0].clip, "walkie");
+  EXPECT_NEAR(oneShots[0].scaledTime - start, 1.0, 0.03);
+  EXPECT_EQ(oneShots[1].clip.rfind("kill ", 0), 0u);
+  EXPECT_NEAR(oneShots[1].scaledTime - start, 2.5, 0.05);
+  EXPECT_EQ(oneShots[2].clip, "walkie");
+  EXPECT_NEAR(oneShots[2].scaledTime - start, 3.0, 0.06);
+
+  audio.Clear();
+  ui->randomMissedSound();
+  ui->PauseGame();  // the radio waits with the game
+  RunFor(3);
+  EXPECT_EQ(Heard(), std::vector<std::string>{"tap"});
+  ui->ResumeGame();
+  RunFor(3.1);
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"tap", "tap", "walkie", "missed 1", "walkie"}));
+}
+
+TEST_F(Hud, TextsTheTargetsAndMissionsShow) {
+  Build(Mode::JungleMode, 2);
+  gm->killedDistance = 23;
+  ui->showAchievementText();
+  EXPECT_TRUE(Shown(&ui->achievmentHitText->object()));
+  EXPECT_EQ(ui->achievmentHitText->numberLerp, 23.0f);
+  RunFor(1);
+  EXPECT_EQ(ui->achievmentHitText->showtext->text, "GREAT SHOT!\n DISTANCE 23 METERS");
+
+  ui->EnemyAlertedShow();
+  EXPECT_TRUE(Shown(ui->EnemyAlertedText));
+
+  ui->BriefPanel->SetActive(false);
+  ui->EnableCProBrief();
+  EXPECT_EQ(ui->BriefText->text, "Hunt The Animals\nWith Only HeadShot");
+  EXPECT_TRUE(Shown(ui->BriefPanel));
+
+  // Everything the buttons and other scripts call is there by name.
+  for (const char* name : {"HowToPlayOn",
+                           "HowToPlayOff",
+                           "StartTimerForChallange",
+                           "EnableChallangeBrief",
+                           "EnableCProBrief",
+                           "StartGame",
+                           "ScopeToggle",
+                           "Fire",
+                           "PauseGame",
+                           "ResumeGame",
+                           "Restart",
+                           "RestartScene",
+                           "BackToMM",
+                           "LoadNextLevel",
+                           "ShowLevelComplete",
+                           "ShowLevelFailed",
+                           "ShowUnlockedGun",
+                           "ClaimUnlockedGun",
+                           "Brief",
+                           "showAchievementText",
+                           "randomKillSounds",
+                           "randomMissedSound",
+                           "EnemyAlertedShow",
+                           "EnemyInvoke"})
+    EXPECT_NE(UIController::StaticType().FindMethod(name), nullptr) << name;
+}
+
+}  // namespace

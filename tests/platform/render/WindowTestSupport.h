@@ -1,0 +1,78 @@
+#pragma once
+
+// Helpers for the tests that open a window: whether there is a display, and reading back the
+// pictures the window wrote.
+
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace platform {
+
+// Mesa keeps memory from its driver set-up to the end of the process and unloads the driver
+// before the leak check can name it; what it allocates while a window opens is not counted.
+class DriverAllocations {
+ public:
+#if defined(__SANITIZE_ADDRESS__)
+  DriverAllocations() { __lsan_disable(); }
+  ~DriverAllocations() { __lsan_enable(); }
+#endif
+  DriverAllocations(const DriverAllocations&) = delete;
+  DriverAllocations& operator=(const DriverAllocations&) = delete;
+};
+
+inline bool HasDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display;
+}
+
+// Mesa and SDL hold on to memory until the process ends, and SDL asks the session bus about
+// the screen saver: keep the bus out of it.
+inline void PrepareWindowEnvironment() {
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
+inline std::string TempPng(const std::string& name) {
+  return (std::filesystem::path(::testing::TempDir()) / (name + ".png")).string();
+}
+
+struct Rgb {
+  float r = 0, g = 0, b = 0;
+  float Sum() const { return r + g + b; }
+};
+
+// A picture read back from a PNG file, rows from the top.
+struct Frame {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+  Rgb At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {};
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f};
+  }
+};
+
+inline Frame LoadPng(const std::string& path) {
+  Frame f;
+  int channels = 0;
+  unsigned char* data = stbi_load(path.c_str(), &f.width, &f.height, &channels, 4);
+  if (!data) {
+    ADD_FAILURE() << "cannot read " << path << ": " << stbi_failure_reason();
+    return {};
+  }
+  f.rgba.assign(data, data + static_cast<size_t>(f.width) * static_cast<size_t>(f.height) * 4);
+  stbi_image_free(data);
+  std::filesystem::remove(path);
+  return f;
+}
+
+}  // namespace platform

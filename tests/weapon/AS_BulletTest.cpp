@@ -1,0 +1,762 @@
+// The bullet's flight and what it strikes: point-blank strikes, the camera preset's hooks, zones
+// crossed together, tags it ignores or stops at, the cone around the line of fire, one strike
+// per collider, the slow-bullet ramp, mission receivers, and what the hit receivers do.
+
+#include "weapon/AS_Bullet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "frontend/MainMenuController.h"
+#include "level/GameManager.h"
+#include "level/UIController.h"
+#include "platform/anim/Animation.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/AssetLibrary.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/render/LineRenderer.h"
+#include "targets/EnemyDeath.h"
+#include "weapon/AS_BulletHiter.h"
+#include "weapon/Hit_Body.h"
+#include "weapon/Hit_Head.h"
+#include "weapon/Hit_Normal.h"
+
+namespace {
+
+using platform::Component;
+using platform::Quat;
+using platform::Ref;
+using platform::SceneObject;
+using platform::Vec3;
+
+// ---- Recorders the tests put in the bullet's way ----
+
+// Stands where the bullet-time camera's preset would: notes every hook with what the bullet
+// left for it to read.
+class BulletTestPreset : public Component {
+  SNIPER_COMPONENT(BulletTestPreset)
+
+ public:
+  struct Call {
+    std::string hook;
+    AS_BulletHiter* target = nullptr;
+    Vec3 point;
+    SceneObject* bullet = nullptr;
+  };
+  std::vector<Call> calls;
+
+  std::vector<std::string> Hooks() const {
+    std::vector<std::string> out;
+    for (const Call& c : calls) out.push_back(c.hook);
+    return out;
+  }
+  void Shoot(SceneObject* b) { Note("Shoot", b); }
+  void FirstDetected(SceneObject* b) { Note("FirstDetected", b); }
+  void TargetDetected(SceneObject* b) { Note("TargetDetected", b); }
+  void TargetHited(SceneObject* b) { Note("TargetHited", b); }
+  void OnBulletDestroy(SceneObject* b) { Note("OnBulletDestroy", b); }
+
+ private:
+  void Note(const char* hook, SceneObject* b) {
+    const AS_Bullet* bullet = b ? b->GetComponent<AS_Bullet>() : nullptr;
+    calls.push_back({hook, bullet ? bullet->presetTarget.get() : nullptr,
+                     bullet ? bullet->presetPoint : Vec3{}, b});
+  }
+};
+
+SNIPER_COMPONENT_TYPE(BulletTestPreset, platform::Component) {
+  t.Method("Shoot", &BulletTestPreset::Shoot);
+  t.Method("FirstDetected", &BulletTestPreset::FirstDetected);
+  t.Method("TargetDetected", &BulletTestPreset::TargetDetected);
+  t.Method("TargetHited", &BulletTestPreset::TargetHited);
+  t.Method("OnBulletDestroy", &BulletTestPreset::OnBulletDestroy);
+}
+
+// Notes the messages a strike sends: the damage message up the struck object, the strike
+// message up the bullet.
+class BulletTestHits : public Component {
+  SNIPER_COMPONENT(BulletTestHits)
+
+ public:
+  std::vector<std::string>* log = nullptr;
+  std::vector<float> damage;
+  int doHits = 0;
+  Vec3 doHitAt;
+  void ApplyDamage(float d) {
+    damage.push_back(d);
+    if (log) log->push_back(object().name());
+  }
+  void DoHit() {
+    ++doHits;
+    doHitAt = transform().position();
+  }
+};
+
+SNIPER_COMPONENT_TYPE(BulletTestHits, platform::Component) {
+  t.Method("ApplyDamage", &BulletTestHits::ApplyDamage);
+  t.Method("DoHit", &BulletTestHits::DoHit);
+}
+
+// Stands where a body's DamageManager would: it is handed the struck zone and reads the strike
+// from it. The bullet's plain damage message reaches it too, without a zone.
+class BulletTestDamage : public Component {
+  SNIPER_COMPONENT(BulletTestDamage)
+
+ public:
+  std::vector<AS_BulletHiter::Strike> strikes;
+  int withoutZone = 0;
+  void ApplyDamage(SceneObject* zone) {
+    const AS_BulletHiter* receiver = zone ? zone->GetComponent<AS_BulletHiter>() : nullptr;
+    if (receiver)
+      strikes.push_back(receiver->lastStrike);
+    else
+      ++withoutZone;
+  }
+};
+
+SNIPER_COMPONENT_TYPE(BulletTestDamage, platform::Component) {
+  t.Method("ApplyDamage", &BulletTestDamage::ApplyDamage);
+}
+
+// Reads the bullet's speed after the bullet's own physics tick, before the world steps.
+class BulletTestSpeed : public Component {
+  SNIPER_COMPONENT(BulletTestSpeed)
+
+ public:
+  std::vector<float> speeds;
+
+ protected:
+  void OnPhysicsStep() override {
+    speeds.push_back(GetComponent<platform::Rigidbody>()->velocity().Length());
+  }
+};
+
+SNIPER_COMPONENT_TYPE(BulletTestSpeed, platform::Component) {}
+
+// The mission receivers, the bullet-time camera and the sound switch are reached by type name.
+// Until those classes exist, this stand-in takes their names, with the members the bullet uses.
+constexpr const char* kStandInNames[] = {"hitpetrol", "KnotHit", "BulletTimeCamera",
+                                         "AudioTurnOffGamePause"};
+enum StandInKind { kHitpetrol = 0, kKnotHit = 1, kCamera = 2, kSoundSwitch = 3 };
+
+template <int N>
+class StandIn : public Component {
+  SNIPER_COMPONENT(StandIn)
+
+ public:
+  int blasts = 0;
+  int falls = 0;
+  bool Toggle = true;
+  Ref<Component> currentPreset;
+  Ref<Component> handOut;
+  std::vector<SceneObject*> askedBy;
+  void Enm_Death() { ++blasts; }
+  void ActivateFall() { ++falls; }
+  void GetPreset(SceneObject* bullet) {
+    askedBy.push_back(bullet);
+    currentPreset = handOut;
+  }
+};
+
+template <int N>
+const platform::TypeInfo& StandIn<N>::StaticType() {
+  static const platform::TypeInfo info = [] {
+    platform::TypeBuilder<StandIn<N>> builder(kStandInNames[N], &Component::StaticType());
+    SniperDescribe(builder);
+    return builder.Build();
+  }();
+  return info;
+}
+
+template <int N>
+void StandIn<N>::SniperDescribe(platform::TypeBuilder<StandIn<N>>& t) {
+  t.Field("Toggle", &StandIn<N>::Toggle);
+  t.Field("currentPreset", &StandIn<N>::currentPreset);
+  t.Method("Enm_Death", &StandIn<N>::Enm_Death);
+  t.Method("ActivateFall", &StandIn<N>::ActivateFall);
+  t.Method("GetPreset", &StandIn<N>::GetPreset);
+}
+
+template <int N>
+const platform::TypeInfo& LateType() {
+  if (!platform::TypeRegistry::Find(kStandInNames[N]))
+    platform::TypeRegistry::Register(StandIn<N>::StaticType());
+  return *platform::TypeRegistry::Find(kStandInNames[N]);
+}
+
+// The stand-in, or null once the game's own class of that name exists.
+template <int N>
+StandIn<N>* AddStandIn(SceneObject* object) {
+  if (&LateType<N>() != &StandIn<N>::StaticType()) return nullptr;
+  return object->AddComponent<StandIn<N>>();
+}
+
+// ---- The range ----
+
+class AS_BulletTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Build(); }
+
+  // A fresh range: the level manager and the HUD, loading until Open().
+  void Build() {
+    log.clear();
+    MainMenuController::modeType = 0;
+    scene = &engine.NewScene("Gameplay", 1);
+    scene->BeginLoading();
+    hud = Make("UIController");
+    ui = hud->AddComponent<UIController>();
+    gm = Make("GameManager")->AddComponent<GameManager>();
+    gm->enemydefeat = Make("Kills", hud)->AddComponent<platform::Text>();
+  }
+
+  // Targets made before this count toward the level's goal.
+  void Open() {
+    scene->FinishLoading();
+    engine.RunFrame();
+  }
+
+  SceneObject* Make(const std::string& name, SceneObject* parent = nullptr, bool active = true) {
+    SceneObject* o = scene->CreateObject(name, parent ? &parent->transform() : nullptr);
+    o->SetActive(active);
+    return o;
+  }
+
+  // A box target whose messages land in `log`.
+  template <class Receiver = Hit_Normal>
+  SceneObject* Target(const std::string& name, const std::string& tag, Vec3 at,
+                      Vec3 size = {1, 1, 1}, SceneObject* parent = nullptr) {
+    SceneObject* o = Make(name, parent);
+    o->SetTag(tag);
+    o->transform().SetPosition(at);
+    o->AddComponent<platform::BoxCollider>()->size = size;
+    if constexpr (!std::is_same_v<Receiver, void>) o->AddComponent<Receiver>();
+    o->AddComponent<BulletTestHits>()->log = &log;
+    return o;
+  }
+
+  // An animal zone the bullet kills through.
+  SceneObject* Zone(const std::string& name, SceneObject* root, Vec3 at) {
+    SceneObject* zone = Target(name, "Animal", at, {1, 1, 1}, root);
+    auto* death = zone->AddComponent<EnemyDeath>();
+    death->parentobject = root;
+    death->scoreadd = true;
+    return zone;
+  }
+
+  SceneObject* AnimalRoot(const std::string& name) {
+    SceneObject* root = Make(name);
+    root->SetTag("Animals");
+    return root;
+  }
+
+  // A bullet leaving the muzzle at `from` along `direction`; it takes its first frame in the
+  // next frame.
+  AS_Bullet* Fire(Vec3 from = {0, 0, 0}, Vec3 direction = {0, 0, 1}, bool gravity = false) {
+    SceneObject* o = scene->CreateObject("Bullet");
+    o->SetTag("Bullet");
+    o->transform().SetPositionAndRotation(from, Quat::LookRotation(direction));
+    o->AddComponent<platform::Rigidbody>()->SetUseGravity(gravity);
+    o->AddComponent<platform::AudioSource>();
+    bulletHits = o->AddComponent<BulletTestHits>();
+    return o->AddComponent<AS_Bullet>();
+  }
+
+  BulletTestPreset* Preset(AS_Bullet* bullet) {
+    auto* preset = Make("Follow preset")->AddComponent<BulletTestPreset>();
+    bullet->actionPreset = preset;
+    return preset;
+  }
+
+  void Advance(float seconds) { engine.RunFrames(static_cast<int>(std::ceil(seconds * 60.0f))); }
+
+  static BulletTestHits& Hits(SceneObject* o) { return *o->GetComponent<BulletTestHits>(); }
+
+  platform::Engine engine;
+  platform::PhysicsSystem physics{engine};
+  platform::Scene* scene = nullptr;
+  SceneObject* hud = nullptr;
+  UIController* ui = nullptr;
+  GameManager* gm = nullptr;
+  BulletTestHits* bulletHits = nullptr;
+  std::vector<std::string> log;
+};
+
+// ---- First frame and flight ----
+
+TEST_F(AS_BulletTest, APointBlankTargetIsStruckOnTheFirstFrameWithoutTheCamera) {
+  SceneObject* deer = AnimalRoot("Deer");
+  SceneObject* body = Zone("Body", deer, {0, 0, 10});
+  AnimalRoot("Bystander");
+  Open();
+  AS_Bullet* bullet = Fire();
+  BulletTestPreset* preset = Preset(bullet);
+  bullet->lineRenderer = Make("Trace", nullptr, false);
+  bullet->lineRenderer->AddComponent<platform::LineRenderer>();
+  Ref<SceneObject> shot(&bullet->object());
+
+  engine.RunFrame();
+
+  // The development trace of the muzzle cast.
+  SceneObject* trace = scene->Find("laser 20 direction (0.0, 0.0, 1.0)");
+  ASSERT_NE(trace, nullptr);
+  EXPECT_EQ(trace->GetComponent<platform::LineRenderer>()->positions,
+            (std::vector<Vec3>{{0, 0, 0}, {0, 0, 20}}));
+
+  EXPECT_TRUE(bullet->firsthited);
+  EXPECT_TRUE(bullet->destroyed);
+  EXPECT_EQ(gm->EnemiesKilled, 1);
+  EXPECT_EQ(preset->Hooks(), std::vector<std::string>{"OnBulletDestroy"});
+  EXPECT_EQ(Hits(body).damage, std::vector<float>{10.0f});
+  EXPECT_EQ(bulletHits->doHits, 1);
+  // The bullet is put where it went in, and makes no more strikes.
+  EXPECT_TRUE(platform::Approximately(bulletHits->doHitAt, Vec3{0, 0, 9.5f}));
+  Advance(0.5f);
+  EXPECT_EQ(Hits(body).damage.size(), 1u);
+  Advance(2.6f);
+  EXPECT_FALSE(shot);
+}
+
+TEST_F(AS_BulletTest, AFarTargetIsReportedAheadThenOnceInFlightThenAtTheStrike) {
+  SceneObject* deer = AnimalRoot("Deer");
+  SceneObject* body = Zone("Body", deer, {0, 0, 300});
+  AnimalRoot("Bystander");
+  Open();
+  AS_Bullet* bullet = Fire();
+  BulletTestPreset* preset = Preset(bullet);
+
+  engine.RunFrame();
+  ASSERT_EQ(preset->Hooks(), std::vector<std::string>{"FirstDetected"});
+  EXPECT_EQ(preset->calls[0].target, body->GetComponent<AS_BulletHiter>());
+  EXPECT_TRUE(platform::Approximately(preset->calls[0].point, Vec3{0, 0, 299.5f}, 1e-3f));
+  EXPECT_EQ(preset->calls[0].bullet, &bullet->object());
+
+  Advance(0.5f);
+  EXPECT_EQ(preset->Hooks(), (std::vector<std::string>{"FirstDetected", "TargetDetected",
+                                                       "TargetHited", "OnBulletDestroy"}));
+  EXPECT_EQ(preset->calls[2].target, body->GetComponent<AS_BulletHiter>());
+  EXPECT_NEAR(preset->calls[2].point.z, 299.5f, 1e-3f);
+  EXPECT_TRUE(bullet->hited);
+  EXPECT_EQ(gm->EnemiesKilled, 1);
+  EXPECT_EQ(Hits(body).damage.size(), 1u);
+}
+
+TEST_F(AS_BulletTest, TheArcOfAFallingBulletIsFollowedToFindTheTarget) {
+  // At 100 units a second a bullet drops about 1.2 units over 50.
+  for (bool gravity : {true, false}) {
+    SCOPED_TRACE(gravity ? "falling bullet" : "straight bullet");
+    Build();
+    Target("Plate", "Untagged", {0, -1.23f, 50}, {1, 0.4f, 0.2f});
+    Open();
+    AS_Bullet* bullet = Fire({0, 0, 0}, {0, 0, 1}, gravity);
+    bullet->MuzzleVelocityMax = 100;
+    BulletTestPreset* preset = Preset(bullet);
+    engine.RunFrame();
+    if (!gravity) {
+      EXPECT_TRUE(preset->calls.empty());
+      continue;
+    }
+    ASSERT_EQ(preset->Hooks(), std::vector<std::string>{"FirstDetected"});
+    EXPECT_NEAR(preset->calls[0].point.y, -1.2f, 0.15f);
+    EXPECT_NEAR(preset->calls[0].point.z, 49.9f, 0.15f);
+  }
+}
+
+// ---- What one cast strikes ----
+
+TEST_F(AS_BulletTest, ZonesCrossedByOneCastAreAllStruckNearestFirst) {
+  // The nearer zone is made last, so the cast's own order is no help.
+  SceneObject* deer = AnimalRoot("Deer");
+  SceneObject* body = Zone("Body", deer, {0, 0, 14});
+  SceneObject* head = Zone("Head", deer, {0, 0, 12});
+  SceneObject* boar = AnimalRoot("Boar");
+  SceneObject* behind = Zone("Flank", boar, {0, 0, 17});
+  Open();
+  ASSERT_EQ(gm->EnemiesLeft, 2);
+  AS_Bullet* bullet = Fire();
+
+  engine.RunFrame();
+
+  EXPECT_EQ(log, (std::vector<std::string>{"Head", "Body", "Flank"}));
+  EXPECT_EQ(bullet->hitcount, 3);
+  EXPECT_TRUE(bullet->destroyed);
+  // The deer dies through its head; its body is carcass by the time the strike reaches it.
+  EXPECT_EQ(gm->totalHeadShot, 1);
+  EXPECT_EQ(gm->EnemiesKilled, 2);
+  EXPECT_TRUE(ui->IsSequenceRunning("PlayMissedSound"));
+  EXPECT_EQ(Hits(body).damage.size(), 1u);
+  EXPECT_EQ(Hits(head).damage.size(), 1u);
+  EXPECT_EQ(Hits(behind).damage.size(), 1u);
+  EXPECT_TRUE(gm->IsSequenceRunning("LevelComplete"));
+}
+
+TEST_F(AS_BulletTest, AShotThroughACarcassOnlyMisses) {
+  SceneObject* deer = AnimalRoot("Deer");
+  SceneObject* body = Zone("Body", deer, {0, 0, 10});
+  AnimalRoot("Bystander");
+  Open();
+  body->GetComponent<EnemyDeath>()->death_enemy();
+  ASSERT_EQ(gm->EnemiesKilled, 1);
+  Advance(0.2f);
+  ASSERT_FALSE(ui->IsSequenceRunning("PlayMissedSound"));
+
+  Fire();
+  engine.RunFrame();
+  EXPECT_EQ(gm->EnemiesKilled, 1);
+  EXPECT_EQ(Hits(body).damage.size(), 1u);
+  EXPECT_TRUE(ui->IsSequenceRunning("PlayMissedSound"));
+}
+
+struct TagCase {
+  const char* label;
+  const char* tag;
+  bool destroyWhenHit;
+  bool struck;
+  bool ends;
+};
+
+void PrintTo(const TagCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class StrikeTags : public AS_BulletTest, public ::testing::WithParamInterface<TagCase> {};
+
+TEST_P(StrikeTags, DecideWhatIsStruckAndWhatEndsTheBullet) {
+  const TagCase& c = GetParam();
+  SceneObject* target = Target("Thing", c.tag, {0, 0, 10});
+  Open();
+  AS_Bullet* bullet = Fire();
+  bullet->DestroyWhenHit = c.destroyWhenHit;
+  BulletTestPreset* preset = Preset(bullet);
+
+  engine.RunFrames(3);
+
+  EXPECT_EQ(Hits(target).damage.size(), c.struck ? 1u : 0u);
+  EXPECT_EQ(bullet->hitcount, c.struck ? 1 : 0);
+  EXPECT_EQ(bullet->destroyed, c.ends);
+  EXPECT_EQ(ui->IsSequenceRunning("PlayMissedSound"), c.struck);
+  // What the bullet passes through is never reported to the camera either.
+  if (!c.struck) {
+    EXPECT_TRUE(preset->calls.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tags, StrikeTags,
+    ::testing::Values(TagCase{"PlayerIsIgnored", "Player", true, false, false},
+                      TagCase{"OwnTagIsIgnored", "Bullet", true, false, false},
+                      TagCase{"SceneEndsTheBullet", "scene", false, true, true},
+                      TagCase{"OtherTagsFlyOn", "Untagged", false, true, false},
+                      TagCase{"OtherTagsEndWhenAsked", "Untagged", true, true, true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+struct ConeCase {
+  float degrees;
+  bool struck;
+};
+
+void PrintTo(const ConeCase& c, std::ostream* os) {
+  *os << c.degrees << " degrees";
+}
+
+class StrikeCone : public AS_BulletTest, public ::testing::WithParamInterface<ConeCase> {};
+
+TEST_P(StrikeCone, ADeflectedBulletOnlyStrikesWithinSixtyDegreesOfTheLineOfFire) {
+  Open();
+  AS_Bullet* bullet = Fire();
+  engine.RunFrame();
+  // A rock seen at that angle from the muzzle, and the bullet knocked onto a line through it.
+  const float a = GetParam().degrees * platform::kDegToRad;
+  const Vec3 rock = Vec3{std::sin(a), 0, std::cos(a)} * 80.0f;
+  SceneObject* target = Target("Rock", "Untagged", rock, {3, 3, 3});
+  const Vec3 line = (rock - bullet->transform().position()).Normalized();
+  bullet->GetComponent<platform::Rigidbody>()->SetVelocity(line * 1000.0f);
+
+  Advance(0.3f);
+
+  EXPECT_EQ(Hits(target).damage.size(), GetParam().struck ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, StrikeCone,
+                         ::testing::Values(ConeCase{50, true}, ConeCase{70, false}),
+                         [](const auto& info) {
+                           return std::to_string(static_cast<int>(info.param.degrees)) + "Degrees";
+                         });
+
+TEST_F(AS_BulletTest, ACollidersIsStruckOnceThoughCastsOverlapIt) {
+  // At 50 units a second the bullet moves 1 unit a tick while each cast reaches 2 back.
+  SceneObject* plate = Target("Plate", "Untagged", {0, 0, 30}, {4, 4, 0.3f});
+  Open();
+  AS_Bullet* bullet = Fire();
+  bullet->MuzzleVelocityMax = 50;
+  bullet->DestroyWhenHit = false;
+
+  Advance(1.0f);
+
+  ASSERT_GT(bullet->transform().position().z, 31);
+  EXPECT_EQ(Hits(plate).damage.size(), 1u);
+  EXPECT_EQ(bullet->hitcount, 1);
+  EXPECT_FALSE(bullet->destroyed);
+}
+
+TEST_F(AS_BulletTest, HitCountMaxStopsTheStrikesOfOneCast) {
+  for (int i = 0; i < 4; ++i) Target("Plank", "Untagged", {0, 0, 5.0f + 3.0f * i});
+  Open();
+  AS_Bullet* bullet = Fire();
+  bullet->HitCountMax = 2;
+  bullet->DestroyWhenHit = false;
+  engine.RunFrames(3);
+  EXPECT_EQ(log.size(), 2u);
+  EXPECT_TRUE(bullet->destroyed);
+}
+
+// ---- The slow bullet ----
+
+TEST_F(AS_BulletTest, TheSlowBulletCreepsThenReachesFullSpeedInSixtyTicks) {
+  Open();
+  AS_Bullet* bullet = Fire();
+  bullet->MuzzleVelocityMin = 100;
+  auto* probe = bullet->object().AddComponent<BulletTestSpeed>();
+  gm->slowBullet = true;
+
+  while (probe->speeds.size() < 70) engine.RunFrame();
+
+  const std::vector<float>& v = probe->speeds;
+  EXPECT_FLOAT_EQ(v[0], 100);
+  // 49 creeping steps, 4 faster ones and 7 large ones, the last cut at full speed.
+  for (size_t i = 0; i < 49; ++i) EXPECT_NEAR(v[i + 1] - v[i], 2.25f, 0.01f) << i;
+  for (size_t i = 49; i < 53; ++i) EXPECT_NEAR(v[i + 1] - v[i], 45, 0.01f) << i;
+  for (size_t i = 53; i < 59; ++i) EXPECT_NEAR(v[i + 1] - v[i], 90, 0.01f) << i;
+  EXPECT_LT(v[59], 1000);
+  for (size_t i = 60; i < v.size(); ++i) EXPECT_FLOAT_EQ(v[i], 1000) << i;
+
+  // When the flag drops the bullet flies on as it is; the ramp never starts over.
+  const float ramp = bullet->bulletLerpT;
+  gm->slowBullet = false;
+  bullet->GetComponent<platform::Rigidbody>()->SetVelocity({0, 0, 700});
+  engine.RunFrames(6);
+  EXPECT_FLOAT_EQ(probe->speeds.back(), 700);
+  EXPECT_FLOAT_EQ(bullet->bulletLerpT, ramp);
+}
+
+// ---- Receivers ----
+
+TEST_F(AS_BulletTest, CameraAndKnotStrikesReachTheMissionScriptsAndStillMiss) {
+  for (const char* tag : {"Camera", "Knot"}) {
+    SCOPED_TRACE(tag);
+    Build();
+    SceneObject* target = Target<void>(tag, tag, {0, 0, 10});
+    auto* petrol = AddStandIn<kHitpetrol>(target);
+    auto* knot = AddStandIn<kKnotHit>(target);
+    if (!petrol || !knot) GTEST_SKIP() << "the mission receivers have their own tests now";
+    Open();
+    platform::LogCapture lines;
+    Fire();
+    engine.RunFrame();
+    const bool camera = std::string(tag) == "Camera";
+    EXPECT_EQ(petrol->blasts, camera ? 1 : 0);
+    EXPECT_EQ(knot->falls, camera ? 0 : 1);
+    EXPECT_EQ(std::count(lines.Lines().begin(), lines.Lines().end(), "Camera"), camera ? 1 : 0);
+    EXPECT_TRUE(ui->IsSequenceRunning("PlayMissedSound"));
+  }
+}
+
+void CheckZoneDamage(const BulletTestDamage* body) {
+  ASSERT_EQ(body->strikes.size(), 1u);
+  const AS_BulletHiter::Strike& s = body->strikes[0];
+  EXPECT_EQ(s.damage, 17);  // 0.5 x 35, cut toward zero
+  EXPECT_TRUE(platform::Approximately(s.velosity, Vec3{0, 0, 3000}));
+  EXPECT_NEAR(s.distance, 19.5f, 1e-3f);
+  EXPECT_EQ(s.suffix, 2);
+  EXPECT_TRUE(platform::Approximately(s.pos, Vec3{0, 0, -10}));
+  EXPECT_TRUE(platform::Approximately(s.dir, Vec3{0, 0, 1}));
+  // The bullet's plain damage message climbs to the body as well, without a zone.
+  EXPECT_EQ(body->withoutZone, 1);
+}
+
+template <class Zone>
+void Configure(SceneObject* zoneObject, BulletTestDamage* body) {
+  auto* zone = zoneObject->GetComponent<Zone>();
+  zone->Suffix = 2;
+  zone->DamageMult = 0.5f;
+  zone->damageManage = body;
+}
+
+TEST_F(AS_BulletTest, BodyAndHeadZonesPassScaledDamageWithTheCastToTheBody) {
+  for (int head = 0; head < 2; ++head) {
+    SCOPED_TRACE(head ? "Hit_Head" : "Hit_Body");
+    Build();
+    SceneObject* guard = Make("Guard");
+    auto* body = guard->AddComponent<BulletTestDamage>();
+    SceneObject* zone = head ? Target<Hit_Head>("Head", "Untagged", {0, 0, 10}, {1, 1, 1}, guard)
+                             : Target<Hit_Body>("Chest", "Untagged", {0, 0, 10}, {1, 1, 1}, guard);
+    if (head)
+      Configure<Hit_Head>(zone, body);
+    else
+      Configure<Hit_Body>(zone, body);
+    Open();
+    AS_Bullet* bullet = Fire({0, 0, -10});
+    bullet->Damage = 35;
+    engine.RunFrame();
+    CheckZoneDamage(body);
+  }
+}
+
+TEST_F(AS_BulletTest, AStrikeOnAReceiverLeavesItsEffectsAndASoundThatSlowsWithTime) {
+  SceneObject* guard = Target("Guard", "Enemy", {0, 0, 10}, {2, 2, 1});
+  guard->transform().SetRotation(Quat::Euler(0, 30, 0));
+  auto* receiver = guard->GetComponent<Hit_Normal>();
+  receiver->ParticleHit = Make("Blood", nullptr, false);
+  receiver->DecayFX = Make("Hole", nullptr, false);
+  receiver->DecayDuration = 2;
+  receiver->Sounds = {platform::AssetLibrary::Get<platform::AudioClip>("strike body")};
+  Open();
+  AS_Bullet* bullet = Fire();
+  bullet->ParticleHitWound = Make("Wound", nullptr, false);
+
+  engine.RunFrame();
+
+  platform::Transform* blood = guard->transform().Find("Blood(Clone)");
+  platform::Transform* wound = guard->transform().Find("Wound(Clone)");
+  ASSERT_NE(blood, nullptr);
+  ASSERT_NE(wound, nullptr);
+  EXPECT_TRUE(platform::Approximately(blood->position(), bulletHits->doHitAt));
+  EXPECT_LT(platform::Quat::Angle(blood->rotation(), guard->transform().rotation()), 0.1f);
+  // The effect made last turns to face out of the surface it struck.
+  const Vec3 face = guard->transform().rotation() * Vec3{0, 0, -1};
+  EXPECT_GT(Vec3::Dot(wound->forward(), face), 0.99f);
+  SceneObject* hole = scene->Find("Hole(Clone)");
+  ASSERT_NE(hole, nullptr);
+  EXPECT_GT(Vec3::Dot(hole->transform().forward(), Vec3{0, -0.2f, 1}.Normalized()), 0.999f);
+
+  SceneObject* sound = scene->Find("SoundHit");
+  ASSERT_NE(sound, nullptr);
+  auto* source = sound->GetComponent<platform::AudioSource>();
+  engine.time().SetTimeScale(0.04f);
+  engine.RunFrame();
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_FLOAT_EQ(source->pitch, 0.5f);
+  engine.time().SetTimeScale(0.8f);
+  engine.RunFrame();
+  EXPECT_FLOAT_EQ(source->pitch, 0.8f);
+
+  engine.time().SetTimeScale(1);
+  Ref<SceneObject> holeRef(hole), soundRef(sound), woundRef(&wound->object());
+  Advance(2.1f);
+  EXPECT_FALSE(holeRef);
+  EXPECT_TRUE(soundRef);
+  Advance(1.0f);
+  EXPECT_FALSE(soundRef);
+  EXPECT_TRUE(woundRef);
+  Advance(4.0f);
+  EXPECT_FALSE(woundRef);
+}
+
+TEST_F(AS_BulletTest, AStrikeWithoutAReceiverLeavesTheBulletsEffectAndEndsTheBulletView) {
+  for (bool sticky : {false, true}) {
+    SCOPED_TRACE(sticky ? "sticky" : "loose");
+    Build();
+    SceneObject* wall = Target<void>("Wall", "scene", {0, 0, 10}, {10, 10, 1});
+    Open();
+    AS_Bullet* bullet = Fire();
+    bullet->ParticleHit = Make("Dust", nullptr, false);
+    bullet->ParticleSticky = sticky;
+    BulletTestPreset* preset = Preset(bullet);
+    engine.RunFrame();
+
+    SceneObject* dust = scene->Find("Dust(Clone)");
+    ASSERT_NE(dust, nullptr);
+    EXPECT_EQ(dust->transform().parent() == &wall->transform(), sticky);
+    EXPECT_TRUE(platform::Approximately(dust->transform().position(), Vec3{0, 0, 9.5f}));
+    EXPECT_GT(Vec3::Dot(dust->transform().forward(), Vec3{0, 0, -1}), 0.99f);
+    EXPECT_EQ(preset->Hooks(), std::vector<std::string>{"OnBulletDestroy"});
+    EXPECT_TRUE(Hits(wall).damage.empty());
+    Ref<SceneObject> dustRef(dust);
+    Advance(7.1f);
+    EXPECT_FALSE(dustRef);
+  }
+}
+
+// ---- The camera and the cartridge case ----
+
+TEST_F(AS_BulletTest, TheBulletTakesItsPresetFromTheActiveCamera) {
+  for (bool cameraOn : {true, false}) {
+    SCOPED_TRACE(cameraOn ? "camera on" : "camera off");
+    Build();
+    SceneObject* cameraObject = Make("BulletCamera");
+    auto* camera = AddStandIn<kCamera>(cameraObject);
+    if (!camera) GTEST_SKIP() << "the bullet-time camera has its own tests now";
+    auto* preset = Make("Preset Zoom")->AddComponent<BulletTestPreset>();
+    camera->handOut = preset;
+    cameraObject->SetActive(cameraOn);
+    Open();
+    platform::LogCapture lines;
+
+    AS_Bullet* bullet = Fire();
+
+    if (!cameraOn) {
+      EXPECT_FALSE(bullet->actionPreset);
+      EXPECT_TRUE(camera->askedBy.empty());
+      continue;
+    }
+    EXPECT_EQ(bullet->actionPreset.get(), preset);
+    EXPECT_TRUE(lines.Contains("Preset Zoom"));
+    ASSERT_EQ(preset->Hooks(), std::vector<std::string>{"Shoot"});
+    EXPECT_EQ(preset->calls[0].bullet, &bullet->object());
+  }
+}
+
+TEST_F(AS_BulletTest, TheCaseLeavesTheRifleInRealTimeAfterTheDelay) {
+  struct Case {
+    float killedDistance;
+    bool soundOn;
+    const char* state;
+  };
+  for (const Case& c : {Case{100, true, "bulletShell"}, Case{30, false, "bulletShellSpeed"}}) {
+    SCOPED_TRACE(c.state);
+    Build();
+    Component* soundSwitch = hud->AddComponent(LateType<kSoundSwitch>());
+    Open();
+    const platform::FieldInfo* toggle = soundSwitch->Type().FindField("Toggle");
+    ASSERT_NE(toggle, nullptr);
+    *static_cast<bool*>(toggle->access(soundSwitch)) = c.soundOn;
+    gm->killedDistance = c.killedDistance;
+    AS_Bullet* bullet = Fire();
+    SceneObject* model = Make("Model", &bullet->object());
+    bullet->bulletMove = model->AddComponent<BulletTestHits>();
+    auto* shell = model->AddComponent<platform::Animator>();
+    for (const char* name : {"bulletShell", "bulletShellSpeed"}) {
+      platform::AnimatorState s;
+      s.name = name;
+      s.clip = std::make_shared<platform::AnimationClip>(name, 0.5f, platform::WrapMode::kOnce);
+      shell->states.push_back(s);
+    }
+    bullet->bulletShell = shell;
+    bullet->audioSource->clip = platform::AssetLibrary::Get<platform::AudioClip>("gunshot");
+    bullet->shellEjectSound = platform::AssetLibrary::Get<platform::AudioClip>("bolt");
+    engine.RunFrame();
+    // Slow motion does not hold the case back.
+    engine.time().SetTimeScale(0.04f);
+
+    bullet->StartSequence("EjectBullet", 1.0f);
+    Advance(0.9f);
+    EXPECT_TRUE(bullet->bulletMove->enabled());
+    Advance(0.2f);
+    EXPECT_FALSE(bullet->bulletMove->enabled());
+    EXPECT_TRUE(
+        platform::Approximately(model->transform().localEulerAngles(), Vec3{0, 270, 0}, 1e-2f));
+    EXPECT_EQ(shell->currentState(), c.state);
+    EXPECT_EQ(bullet->audioSource->enabled(), c.soundOn);
+    Advance(1.0f);
+    EXPECT_EQ(bullet->audioSource->isPlaying(), c.soundOn);
+  }
+}
+
+}  // namespace
