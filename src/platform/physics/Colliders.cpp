@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -230,9 +231,11 @@ void BuildTerrain(const TerrainCollider& t, const Vec3& s, BuiltShape& out) {
                                                            1, false);
   const Vec3 size = AbsOf(t.size);
   const float cells = static_cast<float>(res - 1);
-  shape->setLocalScaling(btVector3(std::max(size.x / cells * s.x, kMinExtent),
-                                   std::max(size.y * s.y, kMinExtent),
-                                   std::max(size.z / cells * s.z, kMinExtent)));
+  out.resolution = res;
+  out.middle = (span.low + span.high) / 2;
+  out.cell = btVector3(std::max(size.x / cells * s.x, kMinExtent), std::max(size.y * s.y, kMinExtent),
+                       std::max(size.z / cells * s.z, kMinExtent));
+  shape->setLocalScaling(out.cell);
   // Rays over long distances are what the terrain costs most; the accelerator skips chunks.
   shape->buildAccelerator();
   out.offset = Vec3{size.x / 2, (span.low + span.high) / 2 * size.y, size.z / 2};
@@ -366,6 +369,118 @@ BuiltShape BuildShape(const Collider& c, const ShapeParams& p, const Vec3& signe
     out.empty = true;
   }
   return out;
+}
+
+namespace {
+
+// Where the ray a + t d meets the triangle (v0, v1, v2), either side, as t.
+bool RayTriangle(const btVector3& a, const btVector3& d, const btVector3& v0, const btVector3& v1,
+                 const btVector3& v2, float* t) {
+  constexpr float kEdge = 1e-6f;  // no cracks along shared edges
+  const btVector3 e1 = v1 - v0, e2 = v2 - v0;
+  const btVector3 p = d.cross(e2);
+  const float det = e1.dot(p);
+  if (std::abs(det) < 1e-12f) return false;
+  const float inv = 1 / det;
+  const btVector3 s = a - v0;
+  const float u = s.dot(p) * inv;
+  if (u < -kEdge || u > 1 + kEdge) return false;
+  const btVector3 q = s.cross(e1);
+  const float v = d.dot(q) * inv;
+  if (v < -kEdge || u + v > 1 + kEdge) return false;
+  *t = e2.dot(q) * inv;
+  return true;
+}
+
+}  // namespace
+
+bool TerrainRay(const BuiltShape& terrain, const btTransform& frame, const btVector3& from,
+                const btVector3& to, float maxFraction, float* fraction, btVector3* normal) {
+  // Bullet's own terrain ray walks the whole segment; this one walks the cells in order from the
+  // start and stops at the first it meets, which is what every query here needs.
+  const int res = terrain.resolution;
+  if (res < 2 || terrain.heights.size() < static_cast<size_t>(res) * static_cast<size_t>(res))
+    return false;
+  const float half = static_cast<float>(res - 1) * 0.5f;
+  const float last = static_cast<float>(res - 1);
+  // Grid units: x and z count cells, y counts sample units.
+  auto toGrid = [&](const btVector3& w) {
+    const btVector3 l = frame.invXform(w);
+    return btVector3(l.x() / terrain.cell.x() + half, l.y() / terrain.cell.y() + terrain.middle,
+                     l.z() / terrain.cell.z() + half);
+  };
+  const btVector3 a = toGrid(from);
+  const btVector3 d = toGrid(to) - a;
+  float t0 = 0, t1 = maxFraction;
+  for (int axis : {0, 2}) {
+    if (std::abs(d[axis]) < 1e-12f) {
+      if (a[axis] < 0 || a[axis] > last) return false;
+      continue;
+    }
+    float ta = -a[axis] / d[axis], tb = (last - a[axis]) / d[axis];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+  }
+  if (t0 > t1) return false;
+
+  const float* h = terrain.heights.data();
+  auto at = [&](int i, int j) { return h[j * res + i]; };
+  const btVector3 start = a + d * t0;
+  int i = std::clamp(static_cast<int>(std::floor(start.x())), 0, res - 2);
+  int j = std::clamp(static_cast<int>(std::floor(start.z())), 0, res - 2);
+  constexpr float kNever = std::numeric_limits<float>::infinity();
+  const int stepI = d.x() > 0 ? 1 : -1, stepJ = d.z() > 0 ? 1 : -1;
+  const bool alongI = std::abs(d.x()) > 1e-12f, alongJ = std::abs(d.z()) > 1e-12f;
+  float nextI = alongI ? (static_cast<float>(i + (stepI > 0 ? 1 : 0)) - a.x()) / d.x() : kNever;
+  float nextJ = alongJ ? (static_cast<float>(j + (stepJ > 0 ? 1 : 0)) - a.z()) / d.z() : kNever;
+  const float deltaI = alongI ? std::abs(1 / d.x()) : kNever;
+  const float deltaJ = alongJ ? std::abs(1 / d.z()) : kNever;
+  float enter = t0;
+  for (;;) {
+    const float exit = std::min({nextI, nextJ, t1});
+    const float h00 = at(i, j), h10 = at(i + 1, j), h01 = at(i, j + 1), h11 = at(i + 1, j + 1);
+    const float y0 = a.y() + d.y() * enter, y1 = a.y() + d.y() * exit;
+    const float low = std::min({h00, h10, h01, h11}), high = std::max({h00, h10, h01, h11});
+    if (std::max(y0, y1) >= low && std::min(y0, y1) <= high) {
+      const float fi = static_cast<float>(i), fj = static_cast<float>(j);
+      const btVector3 p00(fi, h00, fj), p10(fi + 1, h10, fj), p01(fi, h01, fj + 1),
+          p11(fi + 1, h11, fj + 1);
+      // The cell is cut along the diagonal from (i+1, j) to (i, j+1), as Bullet's is.
+      float best = kNever, t = 0;
+      const btVector3* tri = nullptr;
+      const btVector3 first[3] = {p00, p10, p01}, second[3] = {p10, p11, p01};
+      if (RayTriangle(a, d, first[0], first[1], first[2], &t) && t >= t0 && t <= t1) {
+        best = t;
+        tri = first;
+      }
+      if (RayTriangle(a, d, second[0], second[1], second[2], &t) && t >= t0 && t <= t1 &&
+          t < best) {
+        best = t;
+        tri = second;
+      }
+      if (tri) {
+        const btVector3 scale = terrain.cell;
+        const btVector3 n =
+            frame.getBasis() * ((tri[1] - tri[0]) * scale).cross((tri[2] - tri[0]) * scale);
+        const btVector3 ray = to - from;
+        *normal = (n.dot(ray) > 0 ? -n : n).normalized();
+        *fraction = best;
+        return true;
+      }
+    }
+    if (exit >= t1) return false;
+    if (nextI < nextJ) {
+      i += stepI;
+      enter = nextI;
+      nextI += deltaI;
+    } else {
+      j += stepJ;
+      enter = nextJ;
+      nextJ += deltaJ;
+    }
+    if (i < 0 || i > res - 2 || j < 0 || j > res - 2) return false;
+  }
 }
 
 }  // namespace physics

@@ -31,6 +31,7 @@ using physics::ShapeKind;
 constexpr int kSideTrigger = 1;
 constexpr int kSideHasBody = 2;  // a rigid body or a character controller
 constexpr int kSideDynamic = 4;
+constexpr int kSideTerrain = 8;  // rays walk it here, not in Bullet
 
 constexpr float kDefaultGravity = -9.81f;
 // Two colliders meet when their surfaces come this close; once met, they stay in contact until
@@ -283,6 +284,7 @@ void PhysicsWorld::DetachFromBody(int h) {
 
 void PhysicsWorld::DropColliderObject(ColliderEntry& e) {
   if (!e.object) return;
+  if (e.kind == ShapeKind::kTerrain) std::erase(terrains_, e.object->getUserIndex());
   if (auto* rb = btRigidBody::upcast(e.object.get()))
     world_->removeRigidBody(rb);
   else
@@ -439,6 +441,10 @@ void PhysicsWorld::BuildCollider(int h) {
   int flags = 0;
   if (e.params.trigger) flags |= kSideTrigger;
   if (kinematic) flags |= kSideHasBody;
+  if (e.kind == ShapeKind::kTerrain) {
+    flags |= kSideTerrain;
+    terrains_.push_back(h);
+  }
   if (kinematic) {
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, e.built.shape.get());
     auto rb = std::make_unique<btRigidBody>(info);
@@ -934,6 +940,7 @@ class PhysicsWorld::RayCollector : public btCollisionWorld::RayResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const int ui = o->getUserIndex();
+    if (o->getUserIndex2() & kSideTerrain) return false;
     if (ui >= 0) return world_.LayerIn(ui, mask_);
     return ui <= -2;  // a body's compound: each collider in it is checked as it is hit
   }
@@ -969,6 +976,27 @@ class PhysicsWorld::RayCollector : public btCollisionWorld::RayResultCallback {
   bool all_;
 };
 
+bool PhysicsWorld::RayTerrains(const btVector3& from, const btVector3& to, uint32_t mask,
+                               float maxFraction, int* collider, float* fraction,
+                               btVector3* normal) const {
+  bool found = false;
+  for (int h : terrains_) {
+    const ColliderEntry& e = colliders_[static_cast<size_t>(h)];
+    if (!e.object || !LayerIn(h, mask)) continue;
+    float f = 0;
+    btVector3 n;
+    if (physics::TerrainRay(e.built, e.object->getWorldTransform(), from, to, maxFraction, &f,
+                            &n)) {
+      maxFraction = f;
+      *collider = h;
+      *fraction = f;
+      *normal = n;
+      found = true;
+    }
+  }
+  return found;
+}
+
 bool PhysicsWorld::ClipRay(const btVector3& from, const btVector3& dir, float maxDistance,
                            float* length) const {
   if (!(maxDistance > 0) || world_->getNumCollisionObjects() == 0) return false;
@@ -1002,8 +1030,13 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   const btVector3 from = ToBt(origin);
   float length = 0;
   if (!ClipRay(from, ToBt(d), maxDistance, &length)) return false;
+  const btVector3 to = from + ToBt(d) * length;
   RayCollector ray(*this, layerMask, false);
-  world_->rayTest(from, from + ToBt(d) * length, ray);
+  world_->rayTest(from, to, ray);
+  // The terrain only as far as the nearest other hit.
+  RayCollector::Hit& best = ray.best;
+  RayTerrains(from, to, layerMask, best.collider >= 0 ? best.fraction : 1.0f, &best.collider,
+              &best.fraction, &best.normal);
   if (ray.best.collider < 0) return false;
   if (hit) {
     hit->collider = colliders_[static_cast<size_t>(ray.best.collider)].collider;
@@ -1023,8 +1056,19 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   const btVector3 from = ToBt(origin);
   float length = 0;
   if (!ClipRay(from, ToBt(d), maxDistance, &length)) return out;
+  const btVector3 to = from + ToBt(d) * length;
   RayCollector ray(*this, layerMask, true);
-  world_->rayTest(from, from + ToBt(d) * length, ray);
+  world_->rayTest(from, to, ray);
+  for (int h : terrains_) {
+    const ColliderEntry& e = colliders_[static_cast<size_t>(h)];
+    RayCollector::Hit hit;
+    if (e.object && LayerIn(h, layerMask) &&
+        physics::TerrainRay(e.built, e.object->getWorldTransform(), from, to, 1, &hit.fraction,
+                            &hit.normal)) {
+      hit.collider = h;
+      ray.hits.push_back(hit);
+    }
+  }
   std::sort(ray.hits.begin(), ray.hits.end(),
             [](const RayCollector::Hit& a, const RayCollector::Hit& b) {
               return a.fraction < b.fraction || (a.fraction == b.fraction && a.collider < b.collider);

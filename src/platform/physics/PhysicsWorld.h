@@ -53,6 +53,11 @@ struct BuiltShape {
   Vec3 offset;        // the shape's origin in the object's local space, before scaling
   float volume = 0;   // for sharing a body's mass between its colliders
   bool empty = true;  // nothing to collide with (an empty mesh)
+  // A terrain's grid: samples a side, the middle sample height, and metres per cell (x, z)
+  // and per unit of sample (y).
+  int resolution = 0;
+  float middle = 0;
+  btVector3 cell{1, 1, 1};
 };
 
 // `forceConvex`: meshes on moving bodies and trigger meshes become convex hulls.
@@ -69,6 +74,11 @@ struct LocalPose {
   bool Same(const LocalPose& o) const { return std::memcmp(this, &o, sizeof(LocalPose)) == 0; }
 };
 static_assert(sizeof(LocalPose) == 40, "compared as plain bytes");
+
+// Where the segment `from` to `to` first meets a terrain whose shape sits at `frame`, as a
+// fraction of the segment up to `maxFraction`, and the normal there facing the segment's start.
+bool TerrainRay(const BuiltShape& terrain, const btTransform& frame, const btVector3& from,
+                const btVector3& to, float maxFraction, float* fraction, btVector3* normal);
 
 // One link of the chain from an object up to its anchor: what the transform held last time.
 struct Link {
@@ -266,6 +276,9 @@ class PhysicsWorld {
   // Queries.
   bool ClipRay(const btVector3& from, const btVector3& dir, float maxDistance, float* length) const;
   bool LayerIn(int h, uint32_t mask) const;
+  // The nearest terrain hit of the segment up to `maxFraction`, for the layers of `mask`.
+  bool RayTerrains(const btVector3& from, const btVector3& to, uint32_t mask, float maxFraction,
+                   int* collider, float* fraction, btVector3* normal) const;
   bool Sweep(const btCollisionObject* self, const btConvexShape& shape, const btVector3& from,
              const btVector3& delta, float* fraction, btVector3* normal,
              btVector3* point = nullptr) const;
@@ -294,6 +307,7 @@ class PhysicsWorld {
   std::vector<physics::Link> links_;
   size_t staleLinks_ = 0;
   std::vector<int> freeColliders_;
+  std::vector<int> terrains_;  // colliders whose rays this world walks itself
   std::vector<BodyEntry> bodies_;
   std::vector<int> freeBodies_;
   std::vector<int> pendingColliders_;

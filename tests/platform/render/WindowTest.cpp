@@ -53,10 +53,8 @@ class WindowTest : public ::testing::Test {
     options.width = 320;
     options.height = 180;
     std::string error;
-    {
-      DriverAllocations driver;
-      window_ = Window::Open(engine_, options, &error);
-    }
+    driver_ = std::make_unique<DriverAllocations>();
+    window_ = Window::Open(engine_, options, &error);
     ASSERT_TRUE(window_) << error;
     // Let the display's own start-up events (shown, exposed, focus) go by.
     engine_.RunFrames(3);
@@ -97,6 +95,12 @@ class WindowTest : public ::testing::Test {
 
   void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
 
+  void TearDown() override {
+    window_.reset();
+    driver_.reset();
+  }
+
+  std::unique_ptr<DriverAllocations> driver_;
   Engine engine_;
   std::unique_ptr<InputSystem> inputSystem_;
   std::unique_ptr<Window> window_;

@@ -18,8 +18,9 @@
 
 namespace platform {
 
-// Mesa keeps memory from its driver set-up to the end of the process and unloads the driver
-// before the leak check can name it; what it allocates while a window opens is not counted.
+// Mesa keeps memory from its driver to the end of the process (set-up, and state it compiles
+// on the fly while drawing) and unloads the driver before the leak check can name it: what is
+// allocated while a window is open is not counted.
 class DriverAllocations {
  public:
 #if defined(__SANITIZE_ADDRESS__)
