@@ -8,6 +8,7 @@
 #include "level/GameManager.h"
 #include "level/Lerptext.h"
 #include "level/PrefsKeys.h"
+#include "platform/core/ByName.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "weapon/FPSInputController.h"
@@ -93,21 +94,6 @@ SNIPER_COMPONENT_TYPE(UIController, platform::Component) {
 
 namespace {
 
-// The first component of `type` on `object`, or null.
-platform::Component* ComponentOf(const SceneObject& object, const platform::TypeInfo& type) {
-  for (const auto& c : object.components())
-    if (type.isInstance && type.isInstance(*c)) return c.get();
-  return nullptr;
-}
-
-// A field of a component the HUD knows only by name.
-template <class F>
-F* FieldOf(platform::Component& c, std::string_view name, platform::FieldKind kind) {
-  const platform::FieldInfo* field = c.Type().FindField(name);
-  if (!field || field->type->kind != kind) return nullptr;
-  return static_cast<F*>(field->access(&c));
-}
-
 // At least two digits, the sign in front: "05", "60", "-01", "123".
 std::string TwoDigits(long value) {
   const std::string digits = std::to_string(std::labs(value));
@@ -138,7 +124,7 @@ bool UIController::CallAds(const platform::Scene& scene, std::string_view operat
   if (!type) return false;
   for (SceneObject* o : scene.Objects()) {
     if (!o->activeInHierarchy()) continue;
-    if (platform::Component* ads = ComponentOf(*o, *type)) {
+    if (platform::Component* ads = o->GetComponent(*type)) {
       const platform::Value value = placement >= 0 ? platform::Value(placement) : platform::Value();
       return ads->CallMethod(operation, value);
     }
@@ -150,7 +136,7 @@ void UIController::ToggleTween(SceneObject* element) {
   if (!element) return;
   element->SetActive(true);
   if (const platform::TypeInfo* type = platform::TypeRegistry::Find("TweenElement"))
-    if (platform::Component* tween = ComponentOf(*element, *type)) tween->CallMethod("Toggle");
+    if (platform::Component* tween = element->GetComponent(*type)) tween->CallMethod("Toggle");
 }
 
 Gun* UIController::CurrentGun() const {
@@ -169,7 +155,7 @@ bool UIController::ChallengeMode() const {
 bool UIController::SoundOn() const {
   platform::Component* toggle = audioToggle.get();
   if (!toggle) return true;
-  const bool* on = FieldOf<bool>(*toggle, "Toggle", platform::FieldKind::kBool);
+  const bool* on = platform::FieldNamed<bool>(*toggle, "Toggle");
   return !on || *on;
 }
 
@@ -205,7 +191,7 @@ void UIController::OnFirstFrame() {
   if (fpsinput && mouseSenstivitylider) mouseSenstivitylider->SetValue(fpsinput->sensitivityX);
   audioToggle.Reset();
   if (const platform::TypeInfo* type = platform::TypeRegistry::Find("AudioTurnOffGamePause"))
-    audioToggle = ComponentOf(object(), *type);
+    audioToggle = object().GetComponent(*type);
 }
 
 void UIController::OnFrame() {
@@ -244,8 +230,8 @@ void UIController::EnableCProBrief() {
     // The typer writes its story itself; without one the text is set at once.
     std::string* story = nullptr;
     if (const platform::TypeInfo* type = platform::TypeRegistry::Find("AutoType"))
-      if (platform::Component* typer = ComponentOf(BriefText->object(), *type))
-        story = FieldOf<std::string>(*typer, "story", platform::FieldKind::kString);
+      if (platform::Component* typer = BriefText->object().GetComponent(*type))
+        story = platform::FieldNamed<std::string>(*typer, "story");
     if (story)
       *story = kProBrief;
     else
@@ -399,13 +385,13 @@ void UIController::EnemyInvoke() {
   if (!runnerType) return;
   const platform::TypeInfo* walkerType = platform::TypeRegistry::Find("animalMove");
   for (SceneObject* enemy : scene().FindObjectsWithTag("Enemy")) {
-    platform::Component* runner = ComponentOf(*enemy, *runnerType);
+    platform::Component* runner = enemy->GetComponent(*runnerType);
     if (!runner) continue;
-    const bool* dead = FieldOf<bool>(*runner, "isdead", platform::FieldKind::kBool);
+    const bool* dead = platform::FieldNamed<bool>(*runner, "isdead");
     if (dead && *dead) continue;
     runner->SetEnabled(true);
     if (walkerType)
-      if (platform::Component* walker = ComponentOf(*enemy, *walkerType)) walker->SetEnabled(false);
+      if (platform::Component* walker = enemy->GetComponent(*walkerType)) walker->SetEnabled(false);
   }
 }
 

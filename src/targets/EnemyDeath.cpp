@@ -6,6 +6,7 @@
 #include "level/GameManager.h"
 #include "level/UIController.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/ByName.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Scene.h"
@@ -51,32 +52,6 @@ namespace {
 
 // The movers, the herd's alarm and the scene-wide hit counter plug in beside the zone; they
 // are reached by their type and member names.
-Component* ComponentNamed(const SceneObject& object, std::string_view typeName) {
-  const platform::TypeInfo* type = platform::TypeRegistry::Find(typeName);
-  return type ? object.GetComponent(*type) : nullptr;
-}
-
-Component* InAncestorsNamed(const SceneObject& object, std::string_view typeName) {
-  for (const Transform* t = object.transform().parent(); t; t = t->parent())
-    if (Component* c = ComponentNamed(t->object(), typeName)) return c;
-  return nullptr;
-}
-
-Component* FindActiveComponentNamed(const platform::Scene& scene, std::string_view typeName) {
-  const platform::TypeInfo* type = platform::TypeRegistry::Find(typeName);
-  if (!type) return nullptr;
-  for (SceneObject* o : scene.Objects())
-    if (o->activeInHierarchy())
-      if (Component* c = o->GetComponent(*type)) return c;
-  return nullptr;
-}
-
-template <class T>
-T* FieldNamed(Component& c, std::string_view name, platform::FieldKind kind) {
-  const platform::FieldInfo* f = c.Type().FindField(name);
-  return f && f->type->kind == kind ? static_cast<T*>(f->access(&c)) : nullptr;
-}
-
 void Switch(Component* c, bool enabled) {
   if (c) c->SetEnabled(enabled);
 }
@@ -84,16 +59,16 @@ void Switch(Component* c, bool enabled) {
 // A carmove that stops for good: marked dead and switched off.
 void KillCarmove(Component* carmove) {
   if (!carmove) return;
-  if (bool* dead = FieldNamed<bool>(*carmove, "isdead", platform::FieldKind::kBool)) *dead = true;
+  if (bool* dead = platform::FieldNamed<bool>(*carmove, "isdead")) *dead = true;
   carmove->SetEnabled(false);
 }
 
 // The scene-wide count of hits on attackers, when the scene keeps one.
 bool CountSceneHit(const platform::Scene& scene, int* count) {
-  Component* counter = FindActiveComponentNamed(scene, "CounterIncrement");
+  Component* counter = platform::FindActiveComponentNamed(scene, "CounterIncrement");
   if (!counter) return false;
   counter->CallMethod("CounterIncerementFucntion");
-  const int* value = FieldNamed<int>(*counter, "counter", platform::FieldKind::kInt);
+  const int* value = platform::FieldNamed<int>(*counter, "counter");
   if (!value) return false;
   *count = *value;
   return true;
@@ -118,7 +93,7 @@ void EnemyDeath::OnFirstFrame() {
   featureUpdate = false;
   if (GetAnimatorHereNew)
     if (auto* states = GetAnimatorHereNew->GetComponent<platform::Animator>()) NewAnim = states;
-  if (Component* mover = ComponentNamed(root, "AttackerMove")) {
+  if (Component* mover = platform::ComponentNamed(root, "AttackerMove")) {
     attackPlayer = mover;
     mover->SetEnabled(false);
   }
@@ -166,7 +141,7 @@ void EnemyDeath::CountAttackerHit() {
   if (count == 1) {
     platform::Log::Line("First Hit Enemy should be run towards the player counter = " +
                         std::to_string(count));
-    Switch(ComponentNamed(Root(), "carmove"), false);
+    Switch(platform::ComponentNamed(Root(), "carmove"), false);
     StartSequence(StartCharge(), "StartCharge");
   } else if (count == 2) {
     platform::Log::Line("Die counter = " + std::to_string(count));
@@ -191,25 +166,25 @@ void EnemyDeath::PlayDeath() {
   SceneObject& root = Root();
   if (deathType == AnimalType::RagDoll) {
     StartSequence(StopAnimating(), "StopAnimating");
-    if (isdead) Switch(ComponentNamed(root, "AttackerMove"), false);
+    if (isdead) Switch(platform::ComponentNamed(root, "AttackerMove"), false);
     return;
   }
   if (animation) animation->CrossFade(deathanim);
   if (animator) animator->Play(deathanim);
   if (NewAnim) NewAnim->Play(deathanim);
   isdead = true;
-  Switch(ComponentNamed(root, "AttackerMove"), false);
+  Switch(platform::ComponentNamed(root, "AttackerMove"), false);
 }
 
 void EnemyDeath::StopMovers() {
   SceneObject& root = Root();
-  KillCarmove(ComponentNamed(root, "carmove"));
-  KillCarmove(InAncestorsNamed(root, "carmove"));
+  KillCarmove(platform::ComponentNamed(root, "carmove"));
+  KillCarmove(platform::ComponentNamedInParents(root, "carmove"));
   damage = 0;
   if (Transform* arrow = root.transform().Find("RadarArrow")) arrow->object().SetActive(false);
-  if (Component* herd = ComponentNamed(root, "PlayAnimationScript")) {
+  if (Component* herd = platform::ComponentNamed(root, "PlayAnimationScript")) {
     herd->CallMethod("AlertPart");
-    if (bool* death = FieldNamed<bool>(*herd, "isDeath", platform::FieldKind::kBool)) *death = true;
+    if (bool* death = platform::FieldNamed<bool>(*herd, "isDeath")) *death = true;
   }
 }
 
@@ -244,7 +219,7 @@ void EnemyDeath::Report() {
 
 void EnemyDeath::TidyAway() {
   SceneObject& root = Root();
-  Switch(ComponentNamed(root, "animalMove"), false);
+  Switch(platform::ComponentNamed(root, "animalMove"), false);
   if (auto* cry = root.GetComponent<platform::AudioSource>())
     if (!cry->isPlaying()) cry->Play();
   for (Hit_Normal* zone : root.GetComponentsInChildren<Hit_Normal>()) {
@@ -258,13 +233,13 @@ void EnemyDeath::TidyAway() {
 }
 
 void EnemyDeath::Enemy_provoke() {
-  Switch(ComponentNamed(Root(), "carmove"), true);
+  Switch(platform::ComponentNamed(Root(), "carmove"), true);
 }
 
 void EnemyDeath::Enemy_provoke1() {
   SceneObject& root = Root();
-  Component* carmove = ComponentNamed(root, "carmove");
-  Switch(carmove ? carmove : InAncestorsNamed(root, "carmove"), true);
+  Component* carmove = platform::ComponentNamed(root, "carmove");
+  Switch(carmove ? carmove : platform::ComponentNamedInParents(root, "carmove"), true);
 }
 
 void EnemyDeath::SpawnHitEffects(const SceneObject& body) {
@@ -287,7 +262,7 @@ void EnemyDeath::OnTriggerEnter(platform::Collider& other) {
       death_enemy();
     } else {
       SceneObject& root = Root();
-      Component* carmove = ComponentNamed(root, "carmove");
+      Component* carmove = platform::ComponentNamed(root, "carmove");
       if (!carmove || !carmove->IsActiveAndEnabled()) {
         if (animation) animation->Play(hitanim);
         if (auto* cry = root.GetComponent<platform::AudioSource>())

@@ -5,6 +5,7 @@
 
 #include "level/GameManager.h"
 #include "level/UIController.h"
+#include "platform/core/ByName.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Scene.h"
@@ -72,20 +73,6 @@ namespace {
 
 // Parts of the game that plug in beside the bullet (the bullet-time camera, the mission
 // receivers, the in-level sound switch) are reached by their type and member names.
-Component* ComponentNamed(const SceneObject& object, std::string_view typeName) {
-  const platform::TypeInfo* type = platform::TypeRegistry::Find(typeName);
-  return type ? object.GetComponent(*type) : nullptr;
-}
-
-Component* FindActiveComponentNamed(const platform::Scene& scene, std::string_view typeName) {
-  const platform::TypeInfo* type = platform::TypeRegistry::Find(typeName);
-  if (!type) return nullptr;
-  for (SceneObject* o : scene.Objects())
-    if (o->activeInHierarchy())
-      if (Component* c = o->GetComponent(*type)) return c;
-  return nullptr;
-}
-
 const platform::FieldInfo* FieldOf(const Component& c, std::string_view name,
                                    platform::FieldKind kind) {
   const platform::FieldInfo* f = c.Type().FindField(name);
@@ -93,7 +80,7 @@ const platform::FieldInfo* FieldOf(const Component& c, std::string_view name,
 }
 
 void CallOn(SceneObject& object, std::string_view typeName, std::string_view method) {
-  if (Component* c = ComponentNamed(object, typeName)) c->CallMethod(method);
+  if (Component* c = platform::ComponentNamed(object, typeName)) c->CallMethod(method);
 }
 
 bool Contains(const std::vector<std::string>& list, const std::string& text) {
@@ -132,12 +119,13 @@ void AS_Bullet::OnCreate() {
   if (auto* source = GetComponent<platform::AudioSource>()) audioSource = source;
   if (auto* model = GetComponent<platform::MeshRenderer>()) model->SetEnabled(true);
   if (SceneObject* hud = scene().Find("UIController"))
-    if (Component* toggle = ComponentNamed(*hud, "AudioTurnOffGamePause")) audioToggle = toggle;
+    if (Component* toggle = platform::ComponentNamed(*hud, "AudioTurnOffGamePause"))
+      audioToggle = toggle;
 }
 
 // The camera hands out a preset when asked by "GetPreset" and keeps it in "currentPreset".
 void AS_Bullet::TakePresetFromCamera() {
-  Component* camera = FindActiveComponentNamed(scene(), "BulletTimeCamera");
+  Component* camera = platform::FindActiveComponentNamed(scene(), "BulletTimeCamera");
   if (!camera) return;
   camera->CallMethod("GetPreset", Ref<SceneObject>(&object()));
   const platform::FieldInfo* field =

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/core/Component.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+class Scene;
+
+/// Parts of the game that plug in later (a mover, the ad manager, a sound switch) are reached
+/// by their class and member names, so that code written before them needs no change once they
+/// exist. Each lookup gives null while the class or member is not there.
+Component* ComponentNamed(const SceneObject& object, std::string_view typeName);
+/// On the object's ancestors (not the object itself), nearest first.
+Component* ComponentNamedInParents(const SceneObject& object, std::string_view typeName);
+/// The first one on an object active in the hierarchy, in creation order.
+Component* FindActiveComponentNamed(const Scene& scene, std::string_view typeName);
+
+/// The field `name` of `c` when it exists and holds a T (bool, int, float, text...).
+template <class T>
+T* FieldNamed(Component& c, std::string_view name) {
+  const FieldInfo* f = c.Type().FindField(name);
+  return f && f->type == FieldTypeOf<T>() ? static_cast<T*>(f->access(&c)) : nullptr;
+}
+
+}  // namespace platform
