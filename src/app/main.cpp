@@ -14,11 +14,14 @@
 #include "frontend/MainMenuController.h"
 #include "level/GameManager.h"
 #include "level/PrefsKeys.h"
+#include "level/UIController.h"
 #include "platform/audio/NullAudioBackend.h"
+#include "platform/audio/SdlAudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/Window.h"
 #include "platform/scene/SceneFiles.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Screenshot.h"
@@ -47,6 +50,10 @@ constexpr char kUsage[] =
     "  --dt SECONDS        frame step of the manual clock (default 1/60)\n"
     "  --dump-analytics    at exit, print this run's analytics events as one JSON array\n"
     "  --dump-prefs        at exit, print every saved preference as one JSON object\n"
+    "  --width W --height H  window size in screen points (default 1280x720)\n"
+    "  --fullscreen        start in full screen (F11 switches)\n"
+    "  --screenshot-at SECONDS FILE\n"
+    "                      save a PNG of the window at that real time (also under Xvfb)\n"
     "  --help              show this text\n";
 
 struct Options {
@@ -61,6 +68,12 @@ struct Options {
   std::optional<long long> frames;
   bool untilQuit = false;
   double dt = 1.0 / 60.0;
+  bool dtGiven = false;
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  std::optional<double> screenshotAt;
+  std::string screenshotFile;
   bool dumpAnalytics = false;
   bool dumpPrefs = false;
   bool help = false;
@@ -114,6 +127,23 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
       int n = 0;
       if (!value(v) || !ParseNumber(v, n) || n < 1) return "--level needs a level number >= 1";
       o.level = n;
+    } else if (flag == "--width" || flag == "--height") {
+      int n = 0;
+      if (!value(v) || !ParseNumber(v, n) || n < 160 || n > 16384)
+        return flag + " needs a size from 160 to 16384";
+      (flag == "--width" ? o.width : o.height) = n;
+    } else if (flag == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (flag == "--screenshot-at") {
+      double at = 0;
+      char* end = nullptr;
+      if (!value(v)) return "--screenshot-at needs SECONDS and FILE";
+      at = std::strtod(v.c_str(), &end);
+      if (v.empty() || end != v.c_str() + v.size() || at < 0)
+        return "--screenshot-at needs SECONDS >= 0 and FILE";
+      if (!value(o.screenshotFile) || o.screenshotFile.empty())
+        return "--screenshot-at needs SECONDS and FILE";
+      o.screenshotAt = at;
     } else if (flag == "--script") {
       if (!value(v) || v.empty()) return "--script needs a file";
       o.script = v;
@@ -135,6 +165,7 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
     } else if (flag == "--dt") {
       if (!value(v) || !ParseSeconds(v, o.dt))
         return "--dt needs seconds above 0 and at most 1 (like 0.0166)";
+      o.dtGiven = true;
     } else {
       return "unknown option " + flag;
     }
@@ -158,6 +189,30 @@ void AimPlayer(const platform::Vec3& target) {
   GameManager* gm = GameManager::instance.get();
   if (gm && gm->player) gm->player->transform().LookAt(target);
 }
+
+// Saves one screenshot once the run's real time reaches a moment (--screenshot-at).
+class TimedScreenshot final : public platform::EngineSystem {
+ public:
+  TimedScreenshot(platform::Engine& engine, double at, std::string file)
+      : engine_(engine), at_(at), file_(std::move(file)) {
+    engine_.AddSystem(this);
+  }
+  ~TimedScreenshot() override { engine_.RemoveSystem(this); }
+  void UpdateViews(platform::Engine& engine) override {
+    if (done_ || engine.time().RealTime() + 1e-9 < at_) return;
+    done_ = true;
+    platform::ScreenshotService* shots = engine.screenshots();
+    if (shots && shots->Capture(file_, 1))
+      Log::Line("Screenshot of " + file_ + " asked at " + std::to_string(engine.time().RealTime()) +
+                " s");
+  }
+
+ private:
+  platform::Engine& engine_;
+  double at_;
+  std::string file_;
+  bool done_ = false;
+};
 
 platform::Vec3 PlayerPosition() {
   GameManager* gm = GameManager::instance.get();
@@ -193,14 +248,13 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The manual clock when asked for (--headless, or --dt in a window), else the real one.
+  const bool manualClock = options.headless || options.dtGiven;
   std::unique_ptr<platform::Clock> clock;
-  if (options.headless) {
+  if (manualClock)
     clock = std::make_unique<platform::ManualClock>(options.dt);
-  } else {
-    // The window arrives with the renderer; until then play runs on the real clock.
-    Log::Line("No window yet: running without a screen on the real clock");
+  else
     clock = std::make_unique<platform::RealClock>();
-  }
 
   platform::InputScript script;
   if (!options.script.empty() && !platform::InputScript::Load(options.script, &script, &why)) {
@@ -211,7 +265,10 @@ int main(int argc, char** argv) {
   // The services outlive the engine: the last scene's hooks still reach them as it closes.
   platform::LocalAnalytics analytics(dataDir);
   Log::Line("Analytics: " + analytics.CheckDependencies());
-  platform::NullAudioBackend audio;
+  platform::NullAudioBackend silentAudio;
+  std::unique_ptr<platform::AudioBackend> sdlAudio;
+  if (!options.headless) sdlAudio = platform::MakeSdlAudioBackend();
+  platform::AudioBackend& audio = sdlAudio ? *sdlAudio : silentAudio;
   platform::NullScreenshotService screenshots;
   platform::Engine engine(std::move(clock));
   engine.SetSeed(options.seed);
@@ -221,6 +278,30 @@ int main(int argc, char** argv) {
   engine.SetAudio(&audio);
   engine.SetScreenshots(&screenshots);
   platform::InputSystem inputSystem(engine);
+  std::unique_ptr<platform::Window> window;
+  if (!options.headless) {
+    if (auto* mixer = dynamic_cast<platform::EngineSystem*>(sdlAudio.get()))
+      engine.AddSystem(mixer);
+    platform::WindowOptions windowOptions;
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
+    windowOptions.fullscreen = options.fullscreen;
+    window = platform::Window::Open(engine, windowOptions, &why);
+    if (!window) {
+      std::cerr << "sniper: cannot open the game window: " << why
+                << " (--headless runs without one)\n";
+      return 1;
+    }
+    // Leaving the window pauses the level, as the HUD's own pause button does.
+    window->SetFocusCallback([](bool focused) {
+      UIController* hud = UIController::instance.get();
+      if (!focused && hud && !UIController::isPause) hud->CallMethod("PauseGame");
+    });
+  }
+  std::unique_ptr<TimedScreenshot> timedShot;
+  if (options.screenshotAt)
+    timedShot =
+        std::make_unique<TimedScreenshot>(engine, *options.screenshotAt, options.screenshotFile);
   inputSystem.input().SetAimHandler(AimPlayer);
   inputSystem.input().SetAimOrigin(PlayerPosition);
   std::unique_ptr<platform::InputScriptPlayer> scriptPlayer;
@@ -244,6 +325,9 @@ int main(int argc, char** argv) {
     engine.RunFrame();
   }
   engine.Shutdown();
+  if (window && sdlAudio)
+    if (auto* mixer = dynamic_cast<platform::EngineSystem*>(sdlAudio.get()))
+      engine.RemoveSystem(mixer);
   Log::Line("Sniper Ridge stopping after " + std::to_string(engine.time().FrameCount()) +
             " frames");
   if (options.dumpAnalytics) std::cout << analytics.EventsJson() << std::endl;
