@@ -41,8 +41,8 @@ class Walker : public Component {
     phase += speed * dt / radius;
     Vec3 p = centre + Vec3{std::cos(phase), 0, std::sin(phase)} * radius;
     p.y = ground->HeightAt(p.x, p.z);
-    transform().SetPositionAndRotation(
-        p, Quat::LookRotation({-std::sin(phase), 0, std::cos(phase)}));
+    transform().SetPositionAndRotation(p,
+                                       Quat::LookRotation({-std::sin(phase), 0, std::cos(phase)}));
   }
 
  protected:
@@ -52,33 +52,49 @@ class Walker : public Component {
 // Counts what reaches a zone.
 class ZoneCounter : public Component {
  public:
-  int events = 0;
+  int enters = 0, stays = 0, exits = 0;
 
  protected:
-  void OnTriggerEnter(Collider&) override { ++events; }
-  void OnTriggerStay(Collider&) override { ++events; }
-  void OnTriggerExit(Collider&) override { ++events; }
+  void OnTriggerEnter(Collider&) override { ++enters; }
+  void OnTriggerStay(Collider&) override { ++stays; }
+  void OnTriggerExit(Collider&) override { ++exits; }
 };
 
-// A shot in flight: one ray a physics step from near the hunter towards an animal.
+// A shot in flight at 800 m/s: each physics step it casts along the stretch it flies through,
+// all hits or the closest, and after 400 m a new shot leaves the hunter for the next animal.
 class BulletRay : public Component {
  public:
+  static constexpr float kSpeed = 800;
+  static constexpr float kReach = 400;
   std::vector<Vec3> targets;
-  Vec3 origin;
+  Vec3 muzzle;
   size_t next = 0;
   bool allHits = true;
   int hits = 0;
 
+  void Fire() {
+    at_ = muzzle;
+    travelled_ = 0;
+    heading_ = (targets[next++ % targets.size()] - muzzle).Normalized();
+  }
+
  protected:
   void OnPhysicsStep() override {
-    const Vec3 aim = targets[next++ % targets.size()] - origin;
+    const float stretch = kSpeed * time().DeltaTime();
     if (allHits) {
-      hits += static_cast<int>(Physics::RaycastAll(scene(), origin, aim, 1000).size());
+      hits += static_cast<int>(Physics::RaycastAll(scene(), at_, heading_, stretch).size());
     } else {
       RaycastHit hit;
-      hits += Physics::Raycast(scene(), origin, aim, &hit, 1000) ? 1 : 0;
+      hits += Physics::Raycast(scene(), at_, heading_, &hit, stretch) ? 1 : 0;
     }
+    at_ += heading_ * stretch;
+    travelled_ += stretch;
+    if (travelled_ > kReach) Fire();
   }
+
+ private:
+  Vec3 at_, heading_;
+  float travelled_ = 0;
 };
 
 struct Level {
@@ -120,7 +136,8 @@ struct Level {
       auto* box = zone->AddComponent<BoxCollider>();
       box->size = {20, 10, 20};
       box->isTrigger = true;
-      zones.push_back(static_cast<ZoneCounter*>(zone->AddComponent(std::make_unique<ZoneCounter>())));
+      zones.push_back(
+          static_cast<ZoneCounter*>(zone->AddComponent(std::make_unique<ZoneCounter>())));
     }
 
     for (int i = 0; i < kAnimals; ++i) AddAnimal();
@@ -129,9 +146,10 @@ struct Level {
     for (int i = 0; i < kBullets; ++i) {
       auto* b = static_cast<BulletRay*>(
           scene.CreateObject("Bullet")->AddComponent(std::make_unique<BulletRay>()));
-      b->origin = hunter + Vec3{static_cast<float>(i) * 0.1f, 0, 0};
+      b->muzzle = hunter + Vec3{static_cast<float>(i) * 0.1f, 0, 0};
       b->targets = targets;
       b->next = static_cast<size_t>(i) * 7;
+      b->Fire();
       bullets.push_back(b);
     }
     engine.RunFrame();
@@ -183,10 +201,14 @@ void BM_PhysicsTick(benchmark::State& state) {
     state.ResumeTiming();
     level.physics.StepPhysics(level.engine, kStep);
   }
-  int events = 0;
-  for (const ZoneCounter* z : level.zones) events += z->events;
-  state.counters["zone events/tick"] =
-      static_cast<double>(events) / static_cast<double>(state.iterations());
+  int enters = 0, stays = 0;
+  for (const ZoneCounter* z : level.zones) {
+    enters += z->enters;
+    stays += z->stays;
+  }
+  const double ticks = static_cast<double>(state.iterations());
+  state.counters["enters/tick"] = static_cast<double>(enters) / ticks;
+  state.counters["stays/tick"] = static_cast<double>(stays) / ticks;
 }
 BENCHMARK(BM_PhysicsTick)->Unit(benchmark::kMicrosecond);
 
@@ -205,12 +227,12 @@ void BM_GameplayFrame(benchmark::State& state) {
   for (auto _ : state) level.engine.RunFrame();
   int hits = 0;
   for (const BulletRay* b : level.bullets) hits += b->hits;
-  state.counters["hits/ray"] = static_cast<double>(hits) /
-                               static_cast<double>(state.iterations() * kBullets);
+  state.counters["hits/ray"] =
+      static_cast<double>(hits) / static_cast<double>(state.iterations() * kBullets);
 }
 BENCHMARK(BM_GameplayFrame)->ArgName("allHits")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// Shots from the hunter at the animals, up to 1 km.
+// Shots from the hunter at the animals, the whole way up to 1 km in one ray.
 void RayBench(benchmark::State& state, bool all) {
   Level level;
   level.SetBullets(false, false);
@@ -219,16 +241,15 @@ void RayBench(benchmark::State& state, bool all) {
   for (auto _ : state) {
     const Vec3 aim = level.targets[i++ % level.targets.size()] - level.hunter;
     if (all) {
-      hits += static_cast<int64_t>(
-          Physics::RaycastAll(level.scene, level.hunter, aim, 1000).size());
+      hits +=
+          static_cast<int64_t>(Physics::RaycastAll(level.scene, level.hunter, aim, 1000).size());
     } else {
       RaycastHit hit;
       hits += Physics::Raycast(level.scene, level.hunter, aim, &hit, 1000) ? 1 : 0;
     }
   }
   state.SetItemsProcessed(state.iterations());
-  state.counters["hits/ray"] =
-      static_cast<double>(hits) / static_cast<double>(state.iterations());
+  state.counters["hits/ray"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 
 void BM_RaycastClosest(benchmark::State& state) {
@@ -240,6 +261,23 @@ void BM_RaycastAll(benchmark::State& state) {
   RayBench(state, true);
 }
 BENCHMARK(BM_RaycastAll);
+
+// One 16 m stretch of a bullet's flight among the animals, all hits.
+void BM_RaycastAllBulletStretch(benchmark::State& state) {
+  Level level;
+  level.SetBullets(false, false);
+  size_t i = 0;
+  int64_t hits = 0;
+  for (auto _ : state) {
+    const Vec3 target = level.targets[i++ % level.targets.size()];
+    const Vec3 heading = (target - level.hunter).Normalized();
+    hits += static_cast<int64_t>(
+        Physics::RaycastAll(level.scene, target - heading * 8, heading, 16).size());
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["hits/ray"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RaycastAllBulletStretch);
 
 // The worst case: grazing the terrain from one edge of the map to the other.
 void BM_RaycastAcrossTheMap(benchmark::State& state) {

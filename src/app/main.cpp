@@ -21,6 +21,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Window.h"
 #include "platform/scene/SceneFiles.h"
 #include "platform/services/Analytics.h"
@@ -278,6 +279,7 @@ int main(int argc, char** argv) {
   engine.SetAudio(&audio);
   engine.SetScreenshots(&screenshots);
   platform::InputSystem inputSystem(engine);
+  platform::PhysicsSystem physicsSystem(engine);
   std::unique_ptr<platform::Window> window;
   if (!options.headless) {
     if (auto* mixer = dynamic_cast<platform::EngineSystem*>(sdlAudio.get()))

@@ -114,7 +114,7 @@ bool PhysicsWorld::Sweep(const btCollisionObject* self, const btConvexShape& sha
   if (!sweep.hasHit()) return false;
   *fraction = sweep.m_closestHitFraction;
   *normal = sweep.m_hitNormalWorld.fuzzyZero() ? -delta.normalized()
-                                                : sweep.m_hitNormalWorld.normalized();
+                                               : sweep.m_hitNormalWorld.normalized();
   if (point) *point = sweep.m_hitPointWorld;
   return true;
 }
@@ -224,6 +224,7 @@ btVector3 PhysicsWorld::SlideController(const ColliderEntry& e, const CharacterC
 
 int PhysicsWorld::MoveController(CharacterController& cc, const Vec3& motion) {
   if (cc.world_ != this || cc.handle_ < 0) return 0;
+  if (!std::isfinite(motion.x) || !std::isfinite(motion.y) || !std::isfinite(motion.z)) return 0;
   SyncForQuery();
   ColliderEntry& e = colliders_[static_cast<size_t>(cc.handle_)];
   if (!e.object) return 0;

@@ -226,15 +226,15 @@ void BuildTerrain(const TerrainCollider& t, const Vec3& s, BuiltShape& out) {
   out.heights.assign(count, 0.0f);
   std::copy_n(t.heights.begin(), std::min(count, t.heights.size()), out.heights.begin());
   const TerrainSpan span = SpanOf(out.heights, count);
-  auto shape = std::make_unique<btHeightfieldTerrainShape>(res, res, out.heights.data(),
-                                                           btScalar(span.low), btScalar(span.high),
-                                                           1, false);
+  auto shape = std::make_unique<btHeightfieldTerrainShape>(
+      res, res, out.heights.data(), btScalar(span.low), btScalar(span.high), 1, false);
   const Vec3 size = AbsOf(t.size);
   const float cells = static_cast<float>(res - 1);
   out.resolution = res;
   out.middle = (span.low + span.high) / 2;
-  out.cell = btVector3(std::max(size.x / cells * s.x, kMinExtent), std::max(size.y * s.y, kMinExtent),
-                       std::max(size.z / cells * s.z, kMinExtent));
+  out.cell =
+      btVector3(std::max(size.x / cells * s.x, kMinExtent), std::max(size.y * s.y, kMinExtent),
+                std::max(size.z / cells * s.z, kMinExtent));
   shape->setLocalScaling(out.cell);
   // Rays over long distances are what the terrain costs most; the accelerator skips chunks.
   shape->buildAccelerator();
@@ -277,8 +277,8 @@ void BuildMesh(const MeshCollider& m, const Vec3& s, bool convex, BuiltShape& ou
     hi.setMax(v);
   }
   const btVector3 extent = hi - lo;
-  out.volume = std::max(extent.x(), 0.01f) * std::max(extent.y(), 0.01f) *
-               std::max(extent.z(), 0.01f);
+  out.volume =
+      std::max(extent.x(), 0.01f) * std::max(extent.y(), 0.01f) * std::max(extent.z(), 0.01f);
 
   if (convex) {
     if (m.vertices.empty()) {

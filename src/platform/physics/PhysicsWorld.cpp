@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -83,11 +85,79 @@ namespace physics {
 
 void RefreshChain(std::vector<Link>& chain, const Transform* t, const Transform* stop) {
   chain.clear();
-  for (; t && t != stop; t = t->parent())
-    chain.push_back({t, physics::LocalPose::Of(*t)});
+  for (; t && t != stop; t = t->parent()) chain.push_back({t, physics::LocalPose::Of(*t)});
 }
 
 }  // namespace physics
+
+namespace {
+
+// A trigger only needs to know whether it overlaps, not how deep: the distance of the shapes'
+// cores less their margins, without the penetration search that solid contacts need. It
+// keeps a single point: deep inside, or as near as the two came.
+class TriggerOverlap : public btActivatingCollisionAlgorithm {
+ public:
+  TriggerOverlap(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
+                 const btCollisionObjectWrapper* b)
+      : btActivatingCollisionAlgorithm(ci, a, b) {}
+  ~TriggerOverlap() override {
+    if (manifold_) m_dispatcher->releaseManifold(manifold_);
+  }
+
+  void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                        const btDispatcherInfo&, btManifoldResult* out) override {
+    if (!manifold_)
+      manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
+    out->setPersistentManifold(manifold_);
+    manifold_->clearManifold();
+    const auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
+    const auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
+    const btTransform& ta = a->getWorldTransform();
+    const btTransform& tb = b->getWorldTransform();
+    btGjkEpaSolver2::sResults r;
+    if (btGjkEpaSolver2::Distance(sa, ta, sb, tb, tb.getOrigin() - ta.getOrigin(), r)) {
+      const float distance = r.distance - sa->getMarginNonVirtual() - sb->getMarginNonVirtual();
+      out->addContactPoint(r.normal, r.witnesses[1] + r.normal * sb->getMarginNonVirtual(),
+                           distance);
+    } else if (r.status == btGjkEpaSolver2::sResults::Penetrating) {
+      const btVector3 between = (ta.getOrigin() + tb.getOrigin()) * 0.5f;
+      out->addContactPoint(btVector3(0, 1, 0), between, -kContactSlop - 1e-2f);
+    }
+  }
+
+  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                 btManifoldResult*) override {
+    return 1;
+  }
+
+  void getAllContactManifolds(btManifoldArray& manifolds) override {
+    if (manifold_) manifolds.push_back(manifold_);
+  }
+
+ private:
+  btPersistentManifold* manifold_ = nullptr;
+};
+
+}  // namespace
+
+class PhysicsWorld::Dispatcher : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+
+  btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a,
+                                      const btCollisionObjectWrapper* b,
+                                      btPersistentManifold* shared,
+                                      ebtDispatcherQueryType type) override {
+    const int flags =
+        a->getCollisionObject()->getUserIndex2() | b->getCollisionObject()->getUserIndex2();
+    if (type == BT_CONTACT_POINT_ALGORITHMS && !shared && (flags & kSideTrigger) &&
+        a->getCollisionShape()->isConvex() && b->getCollisionShape()->isConvex()) {
+      btCollisionAlgorithmConstructionInfo ci(this, -1);
+      return new (allocateCollisionAlgorithm(sizeof(TriggerOverlap))) TriggerOverlap(ci, a, b);
+    }
+    return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
+  }
+};
 
 bool PhysicsWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a,
                                                        btBroadphaseProxy* b) const {
@@ -105,8 +175,10 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
       engine_(scene.engine()),
       carry_(&scene.engine().Extension<physics::CarryOver>()) {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
-  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  dispatcher_ = std::make_unique<Dispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
+  // Moving bodies' bounds are stretched ahead of them, so they are re-sorted less often.
+  broadphase_->setVelocityPrediction(0.5f);
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                      solver_.get(), config_.get());
@@ -776,8 +848,7 @@ Vec3 PhysicsWorld::SideVelocity(int h) const {
   if (e.body < 0) return {};
   const BodyEntry& b = bodies_[static_cast<size_t>(e.body)];
   if (b.dynamic) return FromBt(b.preVelocity);
-  const btRigidBody* rb =
-      e.mode == Mode::kChild ? b.rb.get() : btRigidBody::upcast(e.object.get());
+  const btRigidBody* rb = e.mode == Mode::kChild ? b.rb.get() : btRigidBody::upcast(e.object.get());
   return rb ? FromBt(rb->getLinearVelocity()) : Vec3{};
 }
 
@@ -923,6 +994,116 @@ bool PhysicsWorld::LayerIn(int h, uint32_t mask) const {
   return c && ((mask >> static_cast<uint32_t>(c->object().layer())) & 1u) != 0;
 }
 
+namespace {
+
+enum class ShapeHit { kNotSimple, kMiss, kHit };
+
+// A ray against a sphere, box or capsule in closed form: exact, and far cheaper than Bullet's
+// convex casts. A ray that starts inside the shape does not meet it. `t` is a fraction of
+// `delta`, up to `maxT`.
+ShapeHit RaySimpleShape(const btCollisionShape& shape, const btTransform& frame,
+                        const btVector3& from, const btVector3& delta, float maxT, float* t,
+                        btVector3* normal) {
+  const btVector3 o = frame.invXform(from);
+  const btVector3 d = frame.getBasis().transpose() * delta;
+  const float a = d.length2();
+  if (a < 1e-20f) return ShapeHit::kMiss;
+  // The nearest t >= 0 where the ray meets a sphere of radius r at c, or a negative number.
+  auto sphere = [&](const btVector3& c, float r) {
+    const btVector3 oc = o - c;
+    const float b = oc.dot(d), k = oc.length2() - r * r;
+    const float disc = b * b - a * k;
+    if (k <= 0 || disc < 0) return -1.0f;
+    return (-b - std::sqrt(disc)) / a;
+  };
+  btVector3 n;
+  float hit = -1;
+  switch (shape.getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const float r = static_cast<const btSphereShape&>(shape).getRadius();
+      hit = sphere(btVector3(0, 0, 0), r);
+      if (hit >= 0) n = o + d * hit;
+      break;
+    }
+    case BOX_SHAPE_PROXYTYPE: {
+      const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+      float enter = -1e30f, exit = 1e30f;
+      int face = -1;
+      bool inside = true;
+      for (int axis = 0; axis < 3; ++axis) {
+        inside = inside && std::abs(o[axis]) < h[axis];
+        if (std::abs(d[axis]) < 1e-12f) {
+          if (std::abs(o[axis]) > h[axis]) return ShapeHit::kMiss;
+          continue;
+        }
+        const float t1 = (-h[axis] - o[axis]) / d[axis], t2 = (h[axis] - o[axis]) / d[axis];
+        const float near = std::min(t1, t2), far = std::max(t1, t2);
+        if (near > enter) {
+          enter = near;
+          face = axis;
+        }
+        exit = std::min(exit, far);
+      }
+      if (inside || face < 0 || enter > exit || enter < 0) return ShapeHit::kMiss;
+      hit = enter;
+      n = btVector3(0, 0, 0);
+      n[face] = d[face] > 0 ? -1.0f : 1.0f;
+      break;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+      const int up = capsule.getUpAxis();
+      const float r = capsule.getRadius(), half = capsule.getHalfHeight();
+      const float along = std::clamp(o[up], -half, half);
+      btVector3 axisPoint(0, 0, 0);
+      axisPoint[up] = along;
+      if ((o - axisPoint).length2() <= r * r) return ShapeHit::kMiss;
+      // The side: an endless cylinder, kept where it lies between the caps.
+      btVector3 o2 = o, d2 = d;
+      o2[up] = 0;
+      d2[up] = 0;
+      const float a2 = d2.length2();
+      if (a2 > 1e-20f) {
+        const float b = o2.dot(d2), k = o2.length2() - r * r;
+        const float disc = b * b - a2 * k;
+        if (disc >= 0) {
+          const float side = (-b - std::sqrt(disc)) / a2;
+          const float y = o[up] + d[up] * side;
+          if (side >= 0 && std::abs(y) <= half) {
+            hit = side;
+            n = o2 + d2 * side;
+          }
+        }
+      }
+      for (float end : {-half, half}) {
+        btVector3 c(0, 0, 0);
+        c[up] = end;
+        const float cap = sphere(c, r);
+        if (cap < 0 || (hit >= 0 && cap >= hit)) continue;
+        const btVector3 p = o + d * cap;
+        if ((p[up] - end) * end < 0) continue;  // that part of the ball is inside the side
+        hit = cap;
+        n = p - c;
+      }
+      break;
+    }
+    default:
+      return ShapeHit::kNotSimple;
+  }
+  if (hit < 0 || hit > maxT) return ShapeHit::kMiss;
+  *t = hit;
+  *normal = (frame.getBasis() * n).normalized();
+  return ShapeHit::kHit;
+}
+
+bool IsSimple(const btCollisionShape* shape) {
+  const int type = shape->getShapeType();
+  return type == SPHERE_SHAPE_PROXYTYPE || type == BOX_SHAPE_PROXYTYPE ||
+         type == CAPSULE_SHAPE_PROXYTYPE;
+}
+
+}  // namespace
+
 class PhysicsWorld::RayCollector : public btCollisionWorld::RayResultCallback {
  public:
   struct Hit {
@@ -931,49 +1112,105 @@ class PhysicsWorld::RayCollector : public btCollisionWorld::RayResultCallback {
     btVector3 normal{0, 0, 0};
   };
 
-  RayCollector(const PhysicsWorld& world, uint32_t mask, bool all)
-      : world_(world), mask_(mask), all_(all) {
-    // Exact normals on capsules and spheres, at a little more cost per ray.
+  RayCollector(const PhysicsWorld& world, uint32_t mask, bool all, const btVector3& from,
+               const btVector3& to)
+      : world_(world), mask_(mask), all_(all), from_(from), delta_(to - from) {
+    // Hulls and meshes are left to Bullet: exact normals there too, at a little more cost.
     m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   }
 
+  // Spheres, boxes and capsules (alone or in a body's compound) are met here, and Bullet is
+  // told to skip them; anything else goes on to Bullet's own tests.
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const int ui = o->getUserIndex();
+    // The closest ray skips whatever begins beyond the nearest hit so far.
+    if (!all_ && !Reaches(proxy->m_aabbMin, proxy->m_aabbMax)) return false;
     if (o->getUserIndex2() & kSideTerrain) return false;
-    if (ui >= 0) return world_.LayerIn(ui, mask_);
-    return ui <= -2;  // a body's compound: each collider in it is checked as it is hit
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (ui >= 0) {
+      if (!world_.LayerIn(ui, mask_)) return false;
+      return !TrySimple(ui, *shape, o->getWorldTransform());
+    }
+    if (ui > -2) return false;
+    if (!shape->isCompound()) return true;
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+      if (!IsSimple(compound->getChildShape(i))) return true;
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+      const int c = world_.ColliderOf(o, i);
+      if (c >= 0 && world_.LayerIn(c, mask_))
+        TrySimple(c, *compound->getChildShape(i),
+                  o->getWorldTransform() * compound->getChildTransform(i));
+    }
+    return false;
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     const int c = world_.ColliderOf(r.m_collisionObject, child);
     if (c < 0 || !world_.LayerIn(c, mask_)) return m_closestHitFraction;
-    const btVector3 n = normalInWorldSpace
-                            ? r.m_hitNormalLocal
-                            : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                           : r.m_collisionObject->getWorldTransform().getBasis() *
+                                                 r.m_hitNormalLocal;
     m_collisionObject = r.m_collisionObject;
-    if (!all_) {
-      m_closestHitFraction = r.m_hitFraction;
-      best = {c, r.m_hitFraction, n};
-      return r.m_hitFraction;
-    }
-    for (Hit& h : hits) {
-      if (h.collider != c) continue;
-      if (r.m_hitFraction < h.fraction) h = {c, r.m_hitFraction, n};
-      return m_closestHitFraction;
-    }
-    hits.push_back({c, r.m_hitFraction, n});
+    Record(c, r.m_hitFraction, n);
     return m_closestHitFraction;
   }
 
-  Hit best;
-  std::vector<Hit> hits;
+  // Bullet asks through const functions; the hits gathered on the way are not its business.
+  mutable Hit best;
+  mutable std::vector<Hit> hits;
 
  private:
+  bool TrySimple(int c, const btCollisionShape& shape, const btTransform& frame) const {
+    float t = 0;
+    btVector3 n;
+    const ShapeHit result =
+        RaySimpleShape(shape, frame, from_, delta_, all_ ? 1.0f : m_closestHitFraction, &t, &n);
+    if (result == ShapeHit::kNotSimple) return false;
+    if (result == ShapeHit::kHit) Record(c, t, n);
+    return true;
+  }
+
+  void Record(int c, float fraction, const btVector3& n) const {
+    if (!all_) {
+      if (fraction > m_closestHitFraction) return;
+      // Recording happens inside Bullet's const questions; the bound it prunes by moves too.
+      const_cast<RayCollector*>(this)->m_closestHitFraction = fraction;
+      best = {c, fraction, n};
+      return;
+    }
+    for (Hit& h : hits) {
+      if (h.collider != c) continue;
+      if (fraction < h.fraction) h = {c, fraction, n};
+      return;
+    }
+    hits.push_back({c, fraction, n});
+  }
+
+  // Whether the ray, up to the nearest hit so far, enters the box.
+  bool Reaches(const btVector3& lo, const btVector3& hi) const {
+    float near = 0, far = m_closestHitFraction;
+    for (int axis = 0; axis < 3; ++axis) {
+      const float d = delta_[axis];
+      if (std::abs(d) < 1e-12f) {
+        if (from_[axis] < lo[axis] || from_[axis] > hi[axis]) return false;
+        continue;
+      }
+      float t1 = (lo[axis] - from_[axis]) / d, t2 = (hi[axis] - from_[axis]) / d;
+      if (t1 > t2) std::swap(t1, t2);
+      near = std::max(near, t1);
+      far = std::min(far, t2);
+      if (near > far) return false;
+    }
+    return true;
+  }
+
   const PhysicsWorld& world_;
   uint32_t mask_;
   bool all_;
+  btVector3 from_, delta_;
 };
 
 bool PhysicsWorld::RayTerrains(const btVector3& from, const btVector3& to, uint32_t mask,
@@ -1000,6 +1237,8 @@ bool PhysicsWorld::RayTerrains(const btVector3& from, const btVector3& to, uint3
 bool PhysicsWorld::ClipRay(const btVector3& from, const btVector3& dir, float maxDistance,
                            float* length) const {
   if (!(maxDistance > 0) || world_->getNumCollisionObjects() == 0) return false;
+  for (int axis = 0; axis < 3; ++axis)
+    if (!std::isfinite(from[axis]) || !std::isfinite(dir[axis])) return false;
   // Rays as long as the default reach Bullet's precision limits; cut them at the world's edge.
   btVector3 lo, hi;
   broadphase_->getBroadphaseAabb(lo, hi);
@@ -1030,19 +1269,26 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   const btVector3 from = ToBt(origin);
   float length = 0;
   if (!ClipRay(from, ToBt(d), maxDistance, &length)) return false;
+  // The ground first: the rest of the world needs searching only up to where it is met.
+  RayCollector::Hit ground;
   const btVector3 to = from + ToBt(d) * length;
-  RayCollector ray(*this, layerMask, false);
-  world_->rayTest(from, to, ray);
-  // The terrain only as far as the nearest other hit.
-  RayCollector::Hit& best = ray.best;
-  RayTerrains(from, to, layerMask, best.collider >= 0 ? best.fraction : 1.0f, &best.collider,
-              &best.fraction, &best.normal);
-  if (ray.best.collider < 0) return false;
+  if (RayTerrains(from, to, layerMask, 1, &ground.collider, &ground.fraction, &ground.normal))
+    length *= ground.fraction;
+  const btVector3 end = from + ToBt(d) * length;
+  RayCollector ray(*this, layerMask, false, from, end);
+  world_->rayTest(from, end, ray);
+  RayCollector::Hit best = ray.best;
+  float distance = best.fraction * length;
+  if (best.collider < 0) {
+    if (ground.collider < 0) return false;
+    best = ground;
+    distance = length;
+  }
   if (hit) {
-    hit->collider = colliders_[static_cast<size_t>(ray.best.collider)].collider;
-    hit->distance = ray.best.fraction * length;
+    hit->collider = colliders_[static_cast<size_t>(best.collider)].collider;
+    hit->distance = distance;
     hit->point = origin + d * hit->distance;
-    hit->normal = FromBt(ray.best.normal).Normalized();
+    hit->normal = FromBt(best.normal).Normalized();
   }
   return true;
 }
@@ -1057,7 +1303,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   float length = 0;
   if (!ClipRay(from, ToBt(d), maxDistance, &length)) return out;
   const btVector3 to = from + ToBt(d) * length;
-  RayCollector ray(*this, layerMask, true);
+  RayCollector ray(*this, layerMask, true, from, to);
   world_->rayTest(from, to, ray);
   for (int h : terrains_) {
     const ColliderEntry& e = colliders_[static_cast<size_t>(h)];
@@ -1069,10 +1315,10 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
       ray.hits.push_back(hit);
     }
   }
-  std::sort(ray.hits.begin(), ray.hits.end(),
-            [](const RayCollector::Hit& a, const RayCollector::Hit& b) {
-              return a.fraction < b.fraction || (a.fraction == b.fraction && a.collider < b.collider);
-            });
+  std::sort(
+      ray.hits.begin(), ray.hits.end(), [](const RayCollector::Hit& a, const RayCollector::Hit& b) {
+        return a.fraction < b.fraction || (a.fraction == b.fraction && a.collider < b.collider);
+      });
   out.reserve(ray.hits.size());
   for (const RayCollector::Hit& h : ray.hits) {
     RaycastHit r;
@@ -1229,9 +1475,8 @@ bool Physics::Raycast(Scene& scene, const Vec3& origin, const Vec3& direction, R
   return scene.Extension<PhysicsWorld>().Raycast(origin, direction, hit, maxDistance, layerMask);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(Scene& scene, const Vec3& origin,
-                                            const Vec3& direction, float maxDistance,
-                                            uint32_t layerMask) {
+std::vector<RaycastHit> Physics::RaycastAll(Scene& scene, const Vec3& origin, const Vec3& direction,
+                                            float maxDistance, uint32_t layerMask) {
   return scene.Extension<PhysicsWorld>().RaycastAll(origin, direction, maxDistance, layerMask);
 }
 

@@ -71,7 +71,11 @@ struct LocalPose {
   static LocalPose Of(const Transform& t) {
     return {t.localPosition(), t.localRotation(), t.localScale()};
   }
-  bool Same(const LocalPose& o) const { return std::memcmp(this, &o, sizeof(LocalPose)) == 0; }
+  bool Same(const Transform& t) const {
+    return std::memcmp(&p, &t.localPosition(), sizeof(Vec3)) == 0 &&
+           std::memcmp(&r, &t.localRotation(), sizeof(Quat)) == 0 &&
+           std::memcmp(&s, &t.localScale(), sizeof(Vec3)) == 0;
+  }
 };
 static_assert(sizeof(LocalPose) == 40, "compared as plain bytes");
 
@@ -95,7 +99,7 @@ inline ChainState CheckChain(const Link* chain, size_t count, const Transform* t
   size_t i = 0;
   for (; t && t != stop; t = t->parent(), ++i) {
     if (i >= count || chain[i].t != t) return ChainState::kRestructured;
-    if (!chain[i].pose.Same(LocalPose::Of(*t))) state = ChainState::kMoved;
+    if (!chain[i].pose.Same(*t)) state = ChainState::kMoved;
   }
   if (t != stop || i != count) return ChainState::kRestructured;
   return state;
@@ -108,9 +112,9 @@ struct CarryOver;
 
 }  // namespace physics
 
-/// The physics of one scene (made through scene.Extension<PhysicsWorld>()): a Bullet world
-/// holding one compound per Rigidbody (its solid colliders) and one object for every other
-/// collider (static ones, triggers, terrain).
+// The physics of one scene (made through scene.Extension<PhysicsWorld>()): a Bullet world
+// holding one compound per Rigidbody (its solid colliders) and one object for every other
+// collider (static ones, triggers, terrain).
 class PhysicsWorld {
  public:
   explicit PhysicsWorld(Scene& scene);
@@ -127,9 +131,9 @@ class PhysicsWorld {
   void AddBody(Rigidbody& b);
   void RemoveBody(Rigidbody& b);
 
-  /// Syncs transforms, steps by `dt`, writes simulated poses back and delivers the events.
+  // Syncs transforms, steps by `dt`, writes simulated poses back and delivers the events.
   void Step(float dt);
-  /// Brings every moved transform into the world now.
+  // Brings every moved transform into the world now.
   void SyncTransforms();
 
   bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
@@ -152,9 +156,6 @@ class PhysicsWorld {
   void WakeBody(const Rigidbody& b);
 
   int MoveController(CharacterController& cc, const Vec3& motion);
-
-  // Counts for tests and benchmarks.
-  int BulletObjectCount() const { return world_->getNumCollisionObjects(); }
 
  private:
   enum class Mode : uint8_t { kNone, kOwn, kChild };
@@ -232,6 +233,7 @@ class PhysicsWorld {
     std::vector<ContactPoint> contacts;  // as seen from a
   };
 
+  class Dispatcher;
   class PairFilter : public btOverlapFilterCallback {
    public:
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
@@ -296,7 +298,7 @@ class PhysicsWorld {
   Engine& engine_;
   physics::CarryOver* carry_;
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
-  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<Dispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;

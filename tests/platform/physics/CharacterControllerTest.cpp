@@ -36,10 +36,9 @@ class CharacterControllerTest : public PhysicsScene {
   // A slab turned `degrees` about z whose top rises from the ground at x = 2 towards +x.
   void Ramp(float degrees) {
     const float a = degrees * kDegToRad;
-    BoxCollider* ramp = Box("Ramp",
-                            {2 + 5 * std::cos(a) + 0.1f * std::sin(a),
-                             5 * std::sin(a) - 0.1f * std::cos(a), 0},
-                            {10, 0.2f, 6});
+    BoxCollider* ramp = Box(
+        "Ramp", {2 + 5 * std::cos(a) + 0.1f * std::sin(a), 5 * std::sin(a) - 0.1f * std::cos(a), 0},
+        {10, 0.2f, 6});
     ramp->transform().SetLocalEulerAngles({0, 0, degrees});
   }
 };
@@ -98,8 +97,10 @@ TEST_F(CharacterControllerTest, StepsUpLowLedgesAndGentleSlopesOnly) {
     float rampDegrees;
     bool climbs;
   } cases[] = {
-      {"low ledge", 0.2f, 0, true},   {"high ledge", 0.5f, 0, false},
-      {"gentle ramp", 0, 30, true},   {"steep ramp", 0, 60, false},
+      {"low ledge", 0.2f, 0, true},
+      {"high ledge", 0.5f, 0, false},
+      {"gentle ramp", 0, 30, true},
+      {"steep ramp", 0, 60, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -65,6 +65,12 @@ TEST_F(RayMaskTest, MasksChooseWhatTheRayMeetsAndTriggersCount) {
   EXPECT_EQ(names(kDefaultRaycastLayers), (std::vector<std::string>{"Plain", "Zone"}));
   EXPECT_EQ(names(kAllLayers), (std::vector<std::string>{"Plain", "Ignored", "Zone"}));
 
+  // No way to go, no hit.
+  EXPECT_FALSE(Physics::Raycast(*scene, {0, 0, 0}, {0, 0, 0}));
+  EXPECT_FALSE(Physics::Raycast(*scene, {0, 0, 0}, {0, 0, std::nanf("")}));
+  EXPECT_TRUE(Physics::RaycastAll(*scene, {std::nanf(""), 0, 0}, {0, 0, 1}).empty());
+  // A ray that starts inside a collider does not meet it.
+  EXPECT_EQ(CastName({0, 0, 5}, {0, 0, 1}), "Zone");
   // The object's layer is read when the ray is cast.
   scene->Find("Plain")->SetLayer(kIgnoreRaycastLayer);
   EXPECT_EQ(CastName({0, 0, 0}, {0, 0, 1}), "Zone");
@@ -334,6 +340,56 @@ TEST_F(PhysicsWorldTest, CollisionEnterCarriesTheOtherSideAndTheSpeedOfImpact) {
   EXPECT_TRUE(Approximately(felt.contacts.at(0).normal, {0, -1, 0}, 1e-3f));
   // Resting afterwards is not a new collision, and it never was a trigger.
   EXPECT_EQ(ballLog->entries, std::vector<std::string>{"Hit:Ground"});
+}
+
+TEST_F(PhysicsWorldTest, AKinematicBodyPushesWithTheSpeedItIsMovedAt) {
+  Ground();
+  SceneObject* ball = Make("Ball", {0, 0.5f, 0});
+  ball->AddComponent<SphereCollider>()->radius = 0.5f;
+  ball->AddComponent<Rigidbody>();
+  auto* ballLog = ball->AddComponent<ContactLog>();
+  Frames(20);
+  SceneObject* paddle = Make("Paddle", {-2, 0.5f, 0});
+  paddle->AddComponent<Rigidbody>()->isKinematic = true;
+  Box("Blade", {-2, 0.5f, 0}, {0.2f, 1, 2}, &paddle->transform());
+  for (int i = 0; i < 60; ++i) {
+    paddle->transform().Translate({3 * kStep, 0, 0}, Space::kWorld);
+    Frames(1);
+  }
+  // Knocked off the ground, the ball may land again; the blade meets it once.
+  ASSERT_EQ(ballLog->Count("Hit:Blade"), 1);
+  const Collision& hit =
+      *std::find_if(ballLog->collisions.begin(), ballLog->collisions.end(),
+                    [](const Collision& c) { return c.collider->object().name() == "Blade"; });
+  EXPECT_EQ(hit.rigidbody, paddle->GetComponent<Rigidbody>());
+  EXPECT_NEAR(hit.relativeVelocity.x, 3, 0.05f);
+  EXPECT_NEAR(hit.relativeVelocity.z, 0, 1e-3f);
+  EXPECT_GT(ball->transform().position().x, paddle->transform().position().x + 0.5f);
+}
+
+TEST_F(PhysicsWorldTest, ATriggerOnAFallingBodyRidesWithItAndIgnoresItsOwnBody) {
+  Ground();
+  SceneObject* ball = Make("Ball", {0, 5, 0});
+  ball->AddComponent<SphereCollider>()->radius = 0.5f;
+  ball->AddComponent<Rigidbody>();
+  auto* ballLog = ball->AddComponent<ContactLog>();
+  SphereCollider* sense = Sphere("Sense", {0, 5, 0}, 1.5f, &ball->transform());
+  sense->isTrigger = true;
+  auto* senseLog = sense->object().AddComponent<ContactLog>();
+  float enteredAt = -1;
+  for (int i = 0; i < 100 && enteredAt < 0; ++i) {
+    Frames(1);
+    if (senseLog->Count("Enter:Ground") == 1) enteredAt = ball->transform().position().y;
+  }
+  // The sense reaches the ground a metre before the ball does.
+  EXPECT_GT(enteredAt, 1.2f);
+  EXPECT_LT(enteredAt, 1.8f);
+  Frames(100);
+  EXPECT_EQ(senseLog->entries.front(), "Enter:Ground");
+  EXPECT_EQ(senseLog->Count("Enter:Ball"), 0);
+  EXPECT_EQ(ballLog->Count("Enter:Ground"), 1);  // the body hears its trigger's contacts
+  EXPECT_EQ(ballLog->Count("Hit:Ground"), 1);
+  EXPECT_EQ(senseLog->Count("Exit:Ground"), 0);
 }
 
 TEST_F(PhysicsWorldTest, ObjectsThatSurviveASceneLoadStayInTheNewWorld) {

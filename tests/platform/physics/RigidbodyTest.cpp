@@ -14,8 +14,7 @@ constexpr float kG = 9.81f;
 
 // How far a body falls from rest in `steps` steps: velocity first, then position.
 float Fallen(int steps, float g = kG) {
-  return g * kStep * kStep * static_cast<float>(steps * (steps + 1)) /
-         2;
+  return g * kStep * kStep * static_cast<float>(steps * (steps + 1)) / 2;
 }
 
 class RigidbodyTest : public PhysicsScene {
@@ -81,8 +80,8 @@ TEST_F(RigidbodyTest, FrozenAxesHoldWhateverPushes) {
     body->AddTorque({5, 0, 5}, ForceMode::kVelocityChange);
     Frames(50);
     const Vec3 moved = body->transform().position() - Vec3{0, 10, 0};
-    EXPECT_TRUE(Approximately(moved, c.expectedMove, 0.02f)) << moved.x << " " << moved.y << " "
-                                                              << moved.z;
+    EXPECT_TRUE(Approximately(moved, c.expectedMove, 0.02f))
+        << moved.x << " " << moved.y << " " << moved.z;
     const Vec3 up = body->transform().up();
     if (c.constraints & kFreezeRotationX) {
       EXPECT_TRUE(Approximately(up, {0, 1, 0}, 1e-3f));
