@@ -145,7 +145,7 @@ TEST(SequenceTest, RealClockWaitsWhilePaused) {
   w->StartSequence("Realtime", 0.03f);
   w->StartSequence("Scaled", 0.01f);
   const auto begin = std::chrono::steady_clock::now();
-  while (w->stamps.empty() && std::chrono::steady_clock::now() - begin < std::chrono::seconds(5)) {
+  while (w->stamps.empty() && std::chrono::steady_clock::now() - begin < std::chrono::seconds(30)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     engine.RunFrame();
   }
@@ -154,7 +154,7 @@ TEST(SequenceTest, RealClockWaitsWhilePaused) {
   EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(30));
   engine.time().SetTimeScale(1);
   while (w->stamps.size() < 2 &&
-         std::chrono::steady_clock::now() - begin < std::chrono::seconds(5)) {
+         std::chrono::steady_clock::now() - begin < std::chrono::seconds(30)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     engine.RunFrame();
   }

@@ -1,0 +1,18 @@
+#include "ui/ReverseAnim.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/tween/TweenComponents.h"
+
+SNIPER_COMPONENT_TYPE(ReverseAnim, platform::Component) {
+  t.Method("ScaleUpAndDown", &ReverseAnim::ScaleUpAndDown);
+}
+
+void ReverseAnim::OnActivate() {
+  StartSequence("ScaleUpAndDown");
+}
+
+platform::Sequence ReverseAnim::ScaleUpAndDown() {
+  if (auto* tween = GetComponent<platform::TweenScale>()) tween->PlayForward();
+  co_await platform::Wait(kHoldSeconds);
+  if (auto* tween = GetComponent<platform::TweenScale>()) tween->PlayReverse();
+}
