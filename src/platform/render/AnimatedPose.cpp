@@ -17,7 +17,7 @@ SNIPER_COMPONENT_TYPE(AnimatedPose, Component) {
 
 namespace {
 
-using PartPose = AnimatedPose::PartPose;
+using LocalPose = AnimatedPose::LocalPose;
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -59,7 +59,7 @@ float Hump(float t, float a, float b, float c, float d) {
   return 1 - Smooth((t - c) / (d - c));
 }
 
-PartPose Turn(float deg, const Vec3& axis, const Vec3& pivot = {}) {
+LocalPose Turn(float deg, const Vec3& axis, const Vec3& pivot = {}) {
   return {{}, Quat::AngleAxis(deg, axis), pivot};
 }
 
@@ -72,10 +72,10 @@ float LegPhase(std::string_view part) {
   return 0;
 }
 
-PartPose Gait(std::string_view part, float phase, float strength) {
+LocalPose Gait(std::string_view part, float phase, float strength) {
   const float c = phase * 2 * kPi;
   if (part.empty()) {
-    PartPose p = Turn(1.5f * strength * std::sin(c), Vec3::Forward());
+    LocalPose p = Turn(1.5f * strength * std::sin(c), Vec3::Forward());
     p.offset.y = 0.03f * strength * std::fabs(std::sin(c));
     return p;
   }
@@ -91,10 +91,10 @@ PartPose Gait(std::string_view part, float phase, float strength) {
   return {};
 }
 
-PartPose Death(std::string_view part, float phase) {
+LocalPose Death(std::string_view part, float phase) {
   const float k = Smooth(Once(phase) / 0.7f);
   if (part.empty()) {
-    PartPose p = Turn(88 * k, Vec3::Forward());
+    LocalPose p = Turn(88 * k, Vec3::Forward());
     p.offset.y = 0.25f * k;
     return p;
   }
@@ -103,10 +103,10 @@ PartPose Death(std::string_view part, float phase) {
   return {};
 }
 
-PartPose Hit(std::string_view part, float phase) {
+LocalPose Hit(std::string_view part, float phase) {
   const float k = std::sin(kPi * Once(phase));
   if (part.empty()) {
-    PartPose p = Turn(-6 * k, Vec3::Right());
+    LocalPose p = Turn(-6 * k, Vec3::Right());
     p.offset.z = -0.06f * k;
     return p;
   }
@@ -114,45 +114,45 @@ PartPose Hit(std::string_view part, float phase) {
   return {};
 }
 
-PartPose Bolt(std::string_view part, float phase, bool fullReload) {
+LocalPose Bolt(std::string_view part, float phase, bool fullReload) {
   const float t = Once(phase);
   if (Has(part, "bolt")) {
     const float lift = Hump(t, 0, 0.15f, 0.85f, 1);
     const float slide = Hump(t, 0.15f, 0.4f, 0.6f, 0.85f);
-    PartPose p = Turn(-70 * lift, Vec3::Forward());
+    LocalPose p = Turn(-70 * lift, Vec3::Forward());
     p.offset.z = -0.09f * slide;
     return p;
   }
   if (part.empty()) {
     const float k = std::sin(kPi * t) * (fullReload ? 1.0f : 0.4f);
-    PartPose p{{0, -0.03f * k, 0},
-               Quat::AngleAxis(-12 * k, Vec3::Forward()) * Quat::AngleAxis(8 * k, Vec3::Right()),
-               {}};
+    LocalPose p{{0, -0.03f * k, 0},
+                Quat::AngleAxis(-12 * k, Vec3::Forward()) * Quat::AngleAxis(8 * k, Vec3::Right()),
+                {}};
     return p;
   }
   return {};
 }
 
-PartPose Scope(std::string_view clip, std::string_view part, float phase) {
+LocalPose Scope(std::string_view clip, std::string_view part, float phase) {
   if (!part.empty()) return {};
   float k = Smooth(Once(phase));
   if (Has(clip, "close") || Has(clip, "out") || Has(clip, "down")) k = 1 - k;
   return {{-0.22f * k, 0.12f * k, -0.1f * k}, {}, {}};
 }
 
-PartPose Recoil(std::string_view part, float phase) {
+LocalPose Recoil(std::string_view part, float phase) {
   if (!part.empty()) return {};
   const float t = Once(phase);
   const float k = t < 0.15f ? t / 0.15f : std::exp(-(t - 0.15f) * 6);
-  PartPose p = Turn(-8 * k, Vec3::Right());
+  LocalPose p = Turn(-8 * k, Vec3::Right());
   p.offset.z = -0.07f * k;
   return p;
 }
 
-PartPose Graze(std::string_view part, float phase) {
+LocalPose Graze(std::string_view part, float phase) {
   const float k = Smooth(std::fmod(phase, 1.0f) * 4) * (1 - Smooth(std::fmod(phase, 1.0f) * 4 - 3));
   if (Has(part, "head")) {
-    PartPose p = Turn(45 * k, Vec3::Right());
+    LocalPose p = Turn(45 * k, Vec3::Right());
     p.offset.y = -0.35f * k;
     return p;
   }
@@ -160,12 +160,12 @@ PartPose Graze(std::string_view part, float phase) {
   return {};
 }
 
-PartPose Jump(std::string_view part, float phase) {
+LocalPose Jump(std::string_view part, float phase) {
   if (!part.empty()) return {};
   return {{0, 0.5f * std::sin(kPi * Once(phase)), 0}, {}, {}};
 }
 
-PartPose Idle(std::string_view part, float phase) {
+LocalPose Idle(std::string_view part, float phase) {
   const float c = phase * 2 * kPi;
   if (part.empty()) return {{0, 0.01f * std::sin(c), 0}, {}, {}};
   if (Has(part, "head")) return Turn(5 * std::sin(c * 0.5f), Vec3::Up());
@@ -173,10 +173,10 @@ PartPose Idle(std::string_view part, float phase) {
   return {};
 }
 
-PartPose Attack(std::string_view part, float phase) {
+LocalPose Attack(std::string_view part, float phase) {
   const float k = std::sin(kPi * Once(phase));
   if (part.empty()) {
-    PartPose p = Turn(8 * k, Vec3::Right());
+    LocalPose p = Turn(8 * k, Vec3::Right());
     p.offset.z = 0.3f * k;
     return p;
   }
@@ -185,7 +185,7 @@ PartPose Attack(std::string_view part, float phase) {
   return {};
 }
 
-PartPose Spin(std::string_view part, float phase) {
+LocalPose Spin(std::string_view part, float phase) {
   if (Has(part, "rotor")) return Turn(std::fmod(phase * 4, 1.0f) * 360, Vec3::Up());
   return {};
 }
@@ -235,7 +235,7 @@ Motions& TheMotions() {
 
 }  // namespace
 
-bool AnimatedPose::PartPose::IsRest() const {
+bool AnimatedPose::LocalPose::IsRest() const {
   return offset.SqrLength() < 1e-12f && std::fabs(rotation.w) > 1 - 1e-7f;
 }
 
@@ -246,8 +246,8 @@ void AnimatedPose::DefineMotion(std::string word, Motion motion) {
   m.list.insert(m.list.begin(), {std::move(word), std::move(motion)});
 }
 
-AnimatedPose::PartPose AnimatedPose::PoseOf(std::string_view clipName, std::string_view part,
-                                            float phase) {
+AnimatedPose::LocalPose AnimatedPose::PoseOf(std::string_view clipName, std::string_view part,
+                                             float phase) {
   const std::string clip = Lower(clipName);
   const std::string partName = Lower(part);
   Motion motion;
@@ -260,7 +260,7 @@ AnimatedPose::PartPose AnimatedPose::PoseOf(std::string_view clipName, std::stri
       break;
     }
   if (scope) return Scope(clip, partName, phase);
-  return motion ? motion(partName, phase) : PartPose{};
+  return motion ? motion(partName, phase) : LocalPose{};
 }
 
 void AnimatedPose::OnActivate() {
@@ -298,7 +298,7 @@ void AnimatedPose::Refresh() {
 }
 
 void AnimatedPose::Collect(SceneObject& part, int depth) {
-  PartPose pose = PoseOf(clipShown_, depth == 0 ? std::string_view() : part.name(), phaseShown_);
+  LocalPose pose = PoseOf(clipShown_, depth == 0 ? std::string_view() : part.name(), phaseShown_);
   if (amount != 1) {
     pose.offset = pose.offset * amount;
     pose.rotation = Quat::Slerp(Quat::Identity(), pose.rotation, Clamp01(amount));

@@ -15,7 +15,8 @@ namespace platform {
 /// the model and its parts, picked by words in the clip's name: "walk"/"run" (legs swing, body
 /// bobs), "death"/"die" (falls over), "hit" (flinches), "reload"/"bolt" (the Bolt part works),
 /// "scope"/"aim" with "open"/"close" (the rifle comes up to the eye and back), "fire"/"recoil"
-/// (kicks), "graze"/"eat" (head goes down), "jump", "idle" (breathes).
+/// (kicks), "attack" (lunges, the jaw opens), "graze"/"eat" (head goes down), "jump", "idle"
+/// (breathes), "drive" (wheels turn), "fly" (rotors spin).
 ///
 /// Only the drawing moves: transforms, colliders and game code see the rest pose.
 class AnimatedPose : public Component {
@@ -28,7 +29,7 @@ class AnimatedPose : public Component {
   /// A change to one part's local pose: turned by `rotation` about `pivot` (a point of the
   /// part, in its own unscaled space; (0, 0.5, 0) is the top of a unit box), then moved by
   /// `offset` (parent space).
-  struct PartPose {
+  struct LocalPose {
     Vec3 offset;
     Quat rotation;
     Vec3 pivot;
@@ -36,24 +37,24 @@ class AnimatedPose : public Component {
   };
   /// A motion: the pose of a part (its lower-case name; empty for the model itself) at
   /// `phase` (the clip's normalized time: 0 to 1 once, growing past 1 when looping).
-  using Motion = std::function<PartPose(std::string_view part, float phase)>;
+  using Motion = std::function<LocalPose(std::string_view part, float phase)>;
 
   /// Adds or replaces the motion of clips whose names contain `word`; newer words are tried
   /// first.
   static void DefineMotion(std::string word, Motion motion);
   /// The pose of `part` for clip `clip` at `phase`; the rest pose for a clip no word matches.
-  static PartPose PoseOf(std::string_view clip, std::string_view part, float phase);
+  static LocalPose PoseOf(std::string_view clip, std::string_view part, float phase);
 
   /// The clip shown this frame (empty when none plays) and its normalized time.
   const std::string& clipShown() const { return clipShown_; }
   float phaseShown() const { return phaseShown_; }
 
-  struct MovedPart {
+  struct MovedObject {
     Ref<SceneObject> part;
-    PartPose pose;
+    LocalPose pose;
   };
   /// The parts out of their rest pose this frame (the model itself first when it moves).
-  const std::vector<MovedPart>& movedParts() const { return moved_; }
+  const std::vector<MovedObject>& movedObjects() const { return moved_; }
 
   /// Reads the playing clip and works out the parts' poses (the late hook does this).
   void Refresh();
@@ -68,7 +69,7 @@ class AnimatedPose : public Component {
 
   std::string clipShown_;
   float phaseShown_ = 0;
-  std::vector<MovedPart> moved_;
+  std::vector<MovedObject> moved_;
 };
 
 }  // namespace platform

@@ -50,7 +50,7 @@ class Draw2D {
 
   /// A rectangle of colour, or of a picture tinted by `color`.
   void Quad(const ScreenRect& rect, const Color& color, std::shared_ptr<Texture> texture = {});
-  /// Part of a picture: `fill` from 0 to 1, cut by `method`.
+  /// A partly filled picture: `fill` from 0 to 1, cut by `method`.
   void FilledQuad(const ScreenRect& rect, const Color& color, std::shared_ptr<Texture> texture,
                   float fill, FillMethod method);
   /// Rich text (see ParseRichText) `size` pixels tall in `rect`; with `wrap` long lines break
@@ -60,8 +60,7 @@ class Draw2D {
   /// A filled disc.
   void Circle(float centerX, float centerY, float radius, const Color& color);
   /// A band between two circles; an inner radius of 0 is a disc.
-  void Ring(float centerX, float centerY, float innerRadius, float outerRadius,
-            const Color& color);
+  void Ring(float centerX, float centerY, float innerRadius, float outerRadius, const Color& color);
 
   /// This frame's list, in drawing order.
   const std::vector<Command>& commands() const;

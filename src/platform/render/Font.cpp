@@ -22,8 +22,8 @@ constexpr uint32_t kReplacement = 0xFFFD;
 
 // Letters baked besides printable ASCII and Latin-1: punctuation, arrows and marks the
 // interface uses.
-constexpr uint32_t kExtraLetters[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                      0x2026, 0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605,
+constexpr uint32_t kExtraLetters[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D,      0x2022,
+                                      0x2026, 0x20AC, 0x2190, 0x2191, 0x2192, 0x2193,      0x2605,
                                       0x2606, 0x2713, 0x2714, 0x2715, 0x2716, kReplacement};
 
 struct NamedColour {
@@ -32,12 +32,12 @@ struct NamedColour {
 };
 
 constexpr NamedColour kTagColours[] = {
-    {"aqua", 0x00FFFF},      {"black", 0x000000}, {"blue", 0x0000FF},   {"brown", 0xA52A2A},
-    {"cyan", 0x00FFFF},      {"darkblue", 0x0000A0}, {"fuchsia", 0xFF00FF}, {"green", 0x008000},
-    {"grey", 0x808080},      {"gray", 0x808080},  {"lightblue", 0xADD8E6}, {"lime", 0x00FF00},
-    {"magenta", 0xFF00FF},   {"maroon", 0x800000}, {"navy", 0x000080},  {"olive", 0x808000},
-    {"orange", 0xFFA500},    {"purple", 0x800080}, {"red", 0xFF0000},   {"silver", 0xC0C0C0},
-    {"teal", 0x008080},      {"white", 0xFFFFFF}, {"yellow", 0xFFFF00},
+    {"aqua", 0x00FFFF},    {"black", 0x000000},    {"blue", 0x0000FF},      {"brown", 0xA52A2A},
+    {"cyan", 0x00FFFF},    {"darkblue", 0x0000A0}, {"fuchsia", 0xFF00FF},   {"green", 0x008000},
+    {"grey", 0x808080},    {"gray", 0x808080},     {"lightblue", 0xADD8E6}, {"lime", 0x00FF00},
+    {"magenta", 0xFF00FF}, {"maroon", 0x800000},   {"navy", 0x000080},      {"olive", 0x808000},
+    {"orange", 0xFFA500},  {"purple", 0x800080},   {"red", 0xFF0000},       {"silver", 0xC0C0C0},
+    {"teal", 0x008080},    {"white", 0xFFFFFF},    {"yellow", 0xFFFF00},
 };
 
 bool ParseTagColour(std::string_view v, Color& out) {
@@ -170,8 +170,7 @@ bool Font::Load(std::string* error) {
   } else {
     impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     const int offset = stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
-    if (impl->data.empty() || offset < 0 ||
-        !stbtt_InitFont(&impl->info, impl->data.data(), offset))
+    if (impl->data.empty() || offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset))
       error_ = "Font: " + path_ + " is not a TrueType font; text is not drawn";
   }
   if (!error_.empty()) {
@@ -228,10 +227,10 @@ const Font::Atlas* Font::AtlasFor(float pixelSize) {
   for (size_t i = 0; i < codepoints.size(); ++i) {
     float x = 0, y = 0;
     stbtt_aligned_quad q;
-    stbtt_GetPackedQuad(packed.data(), atlas->width, atlas->height, static_cast<int>(i), &x, &y,
-                        &q, 1);
-    atlas->glyphs[static_cast<uint32_t>(codepoints[i])] = {q.x0, q.y0, q.x1, q.y1, q.s0,
-                                                            q.t0, q.s1, q.t1, packed[i].xadvance};
+    stbtt_GetPackedQuad(packed.data(), atlas->width, atlas->height, static_cast<int>(i), &x, &y, &q,
+                        1);
+    atlas->glyphs[static_cast<uint32_t>(codepoints[i])] = {
+        q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, packed[i].xadvance};
   }
   int ascent = 0, descent = 0, lineGap = 0;
   stbtt_GetFontVMetrics(&impl_->info, &ascent, &descent, &lineGap);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <map>
 #include <string>
 #include <unordered_map>
 
@@ -111,10 +112,22 @@ struct Brush {
   int width, height;
 };
 
+// Light counts the mesh shader is compiled for; a view uses the smallest that holds its lights.
+constexpr int kDirectionalVariants[] = {0, 1, 2, 4};
+constexpr int kPointVariants[] = {0, 2, 4, 8};
+
+template <size_t N>
+int Slots(const int (&variants)[N], size_t wanted) {
+  for (int v : variants)
+    if (static_cast<size_t>(v) >= wanted) return v;
+  return variants[N - 1];
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
-  Program mesh, sky, effect, overlay;
+  std::map<std::pair<int, int>, Program> meshVariants;
+  Program sky, effect, overlay;
   GLuint emptyVao = 0;
   GLuint instanceVbo = 0;
   size_t instanceCapacity = 0;
@@ -143,6 +156,8 @@ struct GlRenderer::Impl {
   std::vector<Segment> segments;
 
   ~Impl();
+  // The mesh shader for this many directional and point lights (compiled on first use).
+  Program* MeshProgram(int directional, int point, std::string* error);
   void CheckErrors(const char* where);
   GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
   void ForgetUnusedMeshes();
@@ -169,7 +184,8 @@ GlRenderer::Impl::~Impl() {
   }
   for (auto& [name, p] : pictures) glDeleteTextures(1, &p.texture);
   for (auto& [id, t] : atlases) glDeleteTextures(1, &t);
-  for (GLuint p : {mesh.id, sky.id, effect.id, overlay.id})
+  for (auto& [counts, p] : meshVariants) glDeleteProgram(p.id);
+  for (GLuint p : {sky.id, effect.id, overlay.id})
     if (p) glDeleteProgram(p);
   GLuint vaos[] = {emptyVao, effectVao, overlayVao};
   glDeleteVertexArrays(3, vaos);
@@ -179,6 +195,18 @@ GlRenderer::Impl::~Impl() {
   if (fbo) glDeleteFramebuffers(1, &fbo);
   GLuint rbs[] = {fboColor, fboDepth};
   glDeleteRenderbuffers(2, rbs);
+}
+
+Program* GlRenderer::Impl::MeshProgram(int directional, int point, std::string* error) {
+  auto it = meshVariants.find({directional, point});
+  if (it != meshVariants.end()) return &it->second;
+  const std::string fragment = "#version 330 core\n#define DIRECTIONAL_COUNT " +
+                               std::to_string(directional) + "\n#define POINT_COUNT " +
+                               std::to_string(point) + "\n" + glsl::kMeshFragment;
+  Program p;
+  p.id = Link(glsl::kMeshVertex, fragment.c_str(), error);
+  if (!p.id) return nullptr;
+  return &meshVariants.emplace(std::pair{directional, point}, std::move(p)).first->second;
 }
 
 void GlRenderer::Impl::CheckErrors(const char* where) {
@@ -199,8 +227,9 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
   }
   auto impl = std::make_unique<Impl>();
   std::string why;
-  impl->mesh.id = Link(glsl::kMeshVertex, glsl::kMeshFragment, &why);
-  if (impl->mesh.id) impl->sky.id = Link(glsl::kSkyVertex, glsl::kSkyFragment, &why);
+  // The usual light set-ups are ready before the first frame; others compile when first seen.
+  const bool meshOk = impl->MeshProgram(1, 0, &why) && impl->MeshProgram(2, 0, &why);
+  if (meshOk) impl->sky.id = Link(glsl::kSkyVertex, glsl::kSkyFragment, &why);
   if (impl->sky.id) impl->effect.id = Link(glsl::kEffectVertex, glsl::kEffectFragment, &why);
   if (impl->effect.id) impl->overlay.id = Link(glsl::kOverlayVertex, glsl::kOverlayFragment, &why);
   if (!impl->overlay.id) {
@@ -311,8 +340,8 @@ GpuMesh& GlRenderer::Impl::Upload(const std::shared_ptr<const Mesh>& m) {
                         reinterpret_cast<void*>(offsetof(MeshVertex, color)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.ebo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(m->indices().size() * sizeof(uint32_t)),
-               m->indices().data(), GL_STATIC_DRAW);
+               static_cast<GLsizeiptr>(m->indices().size() * sizeof(uint32_t)), m->indices().data(),
+               GL_STATIC_DRAW);
   for (GLuint a = 3; a <= 6; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
@@ -335,7 +364,9 @@ void GlRenderer::Impl::ForgetUnusedMeshes() {
 }
 
 void GlRenderer::Impl::DrawSky(const ViewDrawList& v) {
-  glDisable(GL_DEPTH_TEST);
+  // Where nothing was drawn the depth is still the cleared far plane, which the sky matches.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -359,6 +390,7 @@ void GlRenderer::Impl::DrawSky(const ViewDrawList& v) {
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.drawCalls;
   glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
 }
 
 void GlRenderer::DrawView(const ViewDrawList& v) {
@@ -366,16 +398,17 @@ void GlRenderer::DrawView(const ViewDrawList& v) {
   if (v.clearColor) {
     const Color c = v.sky ? v.skyColor : v.fogColor;
     glClearColor(c.r, c.g, c.b, 1);
+    glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (v.sky) g.DrawSky(v);
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
 
   // Every instance of the view in one upload.
   size_t total = 0;
-  for (const MeshBatch& b : v.opaque) total += b.instances.size();
-  for (const MeshBatch& b : v.transparent) total += b.instances.size();
+  for (const auto* list : {&v.opaque, &v.ground, &v.transparent})
+    for (const MeshBatch& b : *list) total += b.instances.size();
+  if (total == 0 && v.clearColor && v.sky) g.DrawSky(v);
   if (total > 0) {
     const size_t bytes = total * sizeof(MeshInstance);
     glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
@@ -383,12 +416,12 @@ void GlRenderer::DrawView(const ViewDrawList& v) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instanceCapacity), nullptr,
                  GL_STREAM_DRAW);
     size_t offset = 0;
-    for (const auto* list : {&v.opaque, &v.transparent})
+    for (const auto* list : {&v.opaque, &v.ground, &v.transparent})
       for (const MeshBatch& b : *list) {
         if (b.instances.empty()) continue;
         const size_t n = b.instances.size() * sizeof(MeshInstance);
-        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset),
-                        static_cast<GLsizeiptr>(n), b.instances.data());
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(n),
+                        b.instances.data());
         offset += n;
       }
 
@@ -400,32 +433,39 @@ void GlRenderer::DrawView(const ViewDrawList& v) {
     // Meshes wind their outward faces clockwise as seen (a +Z-forward view space).
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
-    Program& p = g.mesh;
+    const int nd = Slots(kDirectionalVariants, v.directionalLights.size());
+    const int np = Slots(kPointVariants, v.pointLights.size());
+    std::string why;
+    Program* program = g.MeshProgram(nd, np, &why);
+    if (!program) {
+      if (g.errorsTold++ < 10) Log::Line("Renderer: " + why);
+      return;
+    }
+    Program& p = *program;
     glUseProgram(p.id);
     glUniformMatrix4fv(p["uViewProjection"], 1, GL_FALSE, v.viewProjection.m);
     SetVec3(p["uEye"], v.eye);
     SetRgb(p["uAmbient"], v.ambient);
     SetRgb(p["uFogColor"], v.fogColor);
     glUniform1f(p["uFogDensity"], v.fogDensity);
+    // Slots past the view's lights stay black.
     float dirs[12] = {}, dirColors[12] = {};
-    const int nd = static_cast<int>(std::min<size_t>(v.directionalLights.size(), 4));
-    for (int i = 0; i < nd; ++i) {
-      const ViewLight& l = v.directionalLights[static_cast<size_t>(i)];
+    for (size_t i = 0; i < v.directionalLights.size() && i < 4; ++i) {
+      const ViewLight& l = v.directionalLights[i];
       const Vec3 d = l.direction.Normalized();
       std::memcpy(dirs + i * 3, &d, sizeof(float) * 3);
       dirColors[i * 3] = l.color.r;
       dirColors[i * 3 + 1] = l.color.g;
       dirColors[i * 3 + 2] = l.color.b;
     }
-    glUniform1i(p["uDirectionalCount"], nd);
     if (nd > 0) {
       glUniform3fv(p["uDirectionalDirection[0]"], nd, dirs);
       glUniform3fv(p["uDirectionalColor[0]"], nd, dirColors);
     }
     float pos[24] = {}, cols[24] = {}, rangeSpot[16] = {}, spotDir[24] = {};
-    const int np = static_cast<int>(std::min<size_t>(v.pointLights.size(), 8));
-    for (int i = 0; i < np; ++i) {
-      const ViewLight& l = v.pointLights[static_cast<size_t>(i)];
+    for (size_t i = 0; i < 8; ++i) rangeSpot[i * 2] = 1;
+    for (size_t i = 0; i < v.pointLights.size() && i < 8; ++i) {
+      const ViewLight& l = v.pointLights[i];
       const Vec3 rel = l.position - v.eye;
       const Vec3 d = l.direction.Normalized();
       std::memcpy(pos + i * 3, &rel, sizeof(float) * 3);
@@ -436,7 +476,6 @@ void GlRenderer::DrawView(const ViewDrawList& v) {
       rangeSpot[i * 2] = l.range;
       rangeSpot[i * 2 + 1] = l.spotCos;
     }
-    glUniform1i(p["uPointCount"], np);
     if (np > 0) {
       glUniform3fv(p["uPointPosition[0]"], np, pos);
       glUniform3fv(p["uPointColor[0]"], np, cols);
@@ -462,6 +501,11 @@ void GlRenderer::DrawView(const ViewDrawList& v) {
       }
     };
     drawBatches(v.opaque);
+    drawBatches(v.ground);
+    if (v.clearColor && v.sky) g.DrawSky(v);
+    glUseProgram(p.id);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -703,8 +747,7 @@ void GlRenderer::Impl::FlushOverlay() {
   glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
   const size_t bytes = overlayVertices.size() * sizeof(OverlayVertex);
   if (bytes > overlayCapacity) overlayCapacity = std::max(bytes, overlayCapacity * 2);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayCapacity), nullptr,
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayCapacity), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), overlayVertices.data());
   glActiveTexture(GL_TEXTURE0);
   for (const Segment& s : segments) {
@@ -755,8 +798,7 @@ void GlRenderer::DrawOverlay(const std::vector<Draw2D::Command>& commands,
     }
   }
   for (const Gui::Draw& d : gui)
-    g.Picture(brushFor(d.texture), scaled(d.rect), PackColor(d.color), 1,
-              FillMethod::kHorizontal);
+    g.Picture(brushFor(d.texture), scaled(d.rect), PackColor(d.color), 1, FillMethod::kHorizontal);
   g.FlushOverlay();
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);

@@ -27,8 +27,8 @@ class GlRenderer final : public RenderBackend {
   void DrawView(const ViewDrawList& view) override;
   /// Draws the 2D layer's commands, then the GUI pass's draws on top. Interface pixels times
   /// `scale` are pixels of the target.
-  void DrawOverlay(const std::vector<Draw2D::Command>& commands,
-                   const std::vector<Gui::Draw>& gui, float scale);
+  void DrawOverlay(const std::vector<Draw2D::Command>& commands, const std::vector<Gui::Draw>& gui,
+                   float scale);
 
   /// Draws into an offscreen picture of width x height until EndOffscreen (screenshots larger
   /// than the window). False when the GL cannot make one that big.

@@ -17,41 +17,45 @@ layout(location = 5) in vec4 iRow2;
 layout(location = 6) in vec4 iColor;
 uniform mat4 uViewProjection;
 uniform vec3 uEye;
+uniform float uFogDensity;
 out vec3 vRelative;
 out vec4 vColor;
+out float vFog;
 void main() {
   vec4 p = vec4(aPosition, 1.0);
   vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
   vRelative = world - uEye;
   vColor = aColor * iColor;
+  // Fog changes slowly across a face: worked out at the corners, it costs the pixels nothing.
+  vFog = exp(-uFogDensity * length(vRelative));
   gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
 // Faces are flat: the normal comes from how the surface runs across the screen, turned to
-// face the eye (back faces are culled, so what is seen faces the eye).
-constexpr const char* kMeshFragment = R"(#version 330 core
+// face the eye (back faces are culled, so what is seen faces the eye). The light counts are
+// fixed per compiled variant (DIRECTIONAL_COUNT, POINT_COUNT): loops of a known length are
+// unrolled, and the software rasteriser is far slower at loops whose length it cannot know.
+constexpr const char* kMeshFragment = R"(
 in vec3 vRelative;
 in vec4 vColor;
+in float vFog;
 uniform vec3 uAmbient;
-uniform int uDirectionalCount;
-uniform vec3 uDirectionalDirection[4];
-uniform vec3 uDirectionalColor[4];
-uniform int uPointCount;
-uniform vec3 uPointPosition[8];
-uniform vec3 uPointColor[8];
-uniform vec2 uPointRangeSpot[8];
-uniform vec3 uPointDirection[8];
+uniform vec3 uDirectionalDirection[DIRECTIONAL_COUNT + 1];
+uniform vec3 uDirectionalColor[DIRECTIONAL_COUNT + 1];
+uniform vec3 uPointPosition[POINT_COUNT + 1];
+uniform vec3 uPointColor[POINT_COUNT + 1];
+uniform vec2 uPointRangeSpot[POINT_COUNT + 1];
+uniform vec3 uPointDirection[POINT_COUNT + 1];
 uniform vec3 uFogColor;
-uniform float uFogDensity;
 out vec4 fragColor;
 void main() {
   vec3 n = normalize(cross(dFdx(vRelative), dFdy(vRelative)));
   if (dot(n, vRelative) > 0.0) n = -n;
   vec3 light = uAmbient * (0.75 + 0.25 * n.y);
-  for (int i = 0; i < uDirectionalCount; ++i)
+  for (int i = 0; i < DIRECTIONAL_COUNT; ++i)
     light += uDirectionalColor[i] * max(dot(n, -uDirectionalDirection[i]), 0.0);
-  for (int i = 0; i < uPointCount; ++i) {
+  for (int i = 0; i < POINT_COUNT; ++i) {
     vec3 toLight = uPointPosition[i] - vRelative;
     float d = max(length(toLight), 1e-4);
     vec3 l = toLight / d;
@@ -63,19 +67,18 @@ void main() {
       k *= smoothstep(spotCos, min(spotCos + 0.05, 1.0), dot(-l, uPointDirection[i]));
     light += uPointColor[i] * k * max(dot(n, l), 0.0);
   }
-  vec3 color = vColor.rgb * light;
-  float fog = exp(-uFogDensity * length(vRelative));
-  fragColor = vec4(mix(uFogColor, color, fog), vColor.a);
+  fragColor = vec4(mix(uFogColor, vColor.rgb * light, vFog), vColor.a);
 }
 )";
 
-// One triangle over the whole screen; the fragment works out its view direction.
+// One triangle over the whole screen at the far plane, drawn after the scene so only what the
+// scene leaves uncovered is shaded; the fragment works out its view direction.
 constexpr const char* kSkyVertex = R"(#version 330 core
 out vec2 vNdc;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
   vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 

@@ -49,8 +49,7 @@ Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<uint3
                   std::max(boundsMax_.z, v.position.z)};
   }
   const Vec3 c = center();
-  for (const MeshVertex& v : vertices_)
-    radius_ = std::max(radius_, (v.position - c).Length());
+  for (const MeshVertex& v : vertices_) radius_ = std::max(radius_, (v.position - c).Length());
 }
 
 std::shared_ptr<Mesh> Mesh::Named(const std::string& name, std::string* error) {
@@ -141,8 +140,7 @@ void MeshBuilder::Cone(const Vec3& size, int segments, const Place& place) {
   for (size_t i = 0; i < t.size(); i += 3) {
     uint32_t a = t[i], b = t[i + 1], c = t[i + 2];
     const Vec3 nrm = Vec3::Cross(shifted[b] - shifted[a], shifted[c] - shifted[a]);
-    if (Vec3::Dot(nrm, (shifted[a] + shifted[b] + shifted[c]) * (1.0f / 3.0f)) < 0)
-      std::swap(b, c);
+    if (Vec3::Dot(nrm, (shifted[a] + shifted[b] + shifted[c]) * (1.0f / 3.0f)) < 0) std::swap(b, c);
     AddTriangle(base + a, base + b, base + c);
   }
 }
@@ -243,8 +241,7 @@ void MeshBuilder::Append(const Mesh& mesh, const Vec3& scale, const Place& place
   for (const MeshVertex& v : mesh.vertices()) {
     const Color c = UnpackColor(v.color);
     AddVertex(place.center + place.rotation * Vec3::Scale(v.position, scale),
-              {c.r * place.color.r, c.g * place.color.g, c.b * place.color.b,
-               c.a * place.color.a});
+              {c.r * place.color.r, c.g * place.color.g, c.b * place.color.b, c.a * place.color.a});
   }
   // A mirroring scale turns the faces inside out; swap them back.
   const bool mirrored = scale.x * scale.y * scale.z < 0;
@@ -325,7 +322,8 @@ bool ParseHexColour(std::string_view hex, Color& out) {
   if (hex.size() == 6) value = (value << 8) | 0xFF;
   out = {static_cast<float>((value >> 24) & 0xFF) / 255.0f,
          static_cast<float>((value >> 16) & 0xFF) / 255.0f,
-         static_cast<float>((value >> 8) & 0xFF) / 255.0f, static_cast<float>(value & 0xFF) / 255.0f};
+         static_cast<float>((value >> 8) & 0xFF) / 255.0f,
+         static_cast<float>(value & 0xFF) / 255.0f};
   return true;
 }
 
@@ -495,7 +493,8 @@ bool BuildPart(MeshBuilder& b, std::string_view part, std::string* error) {
     const std::string& word = words[w];
     const size_t eq = word.find('=');
     if (eq == std::string::npos) {
-      if (error) *error = "\"" + word + "\" should be key=value (pos, size, rot, seg, rings, color)";
+      if (error)
+        *error = "\"" + word + "\" should be key=value (pos, size, rot, seg, rings, color)";
       return false;
     }
     const std::string key = word.substr(0, eq);

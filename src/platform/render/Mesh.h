@@ -93,7 +93,8 @@ class MeshBuilder {
   void Plane(const Vec3& size, int divisions, const Place& place = {});
   /// Flat, facing back (-Z, towards a camera looking down +Z): `size.x` by `size.y`.
   void Quad(const Vec3& size, const Place& place = {});
-  /// Another mesh's triangles, placed; `tint` multiplies its vertex colours.
+  /// Another mesh's triangles, stretched by `scale` and placed; the place's colour multiplies
+  /// its vertex colours.
   void Append(const Mesh& mesh, const Vec3& scale, const Place& place);
 
   size_t vertexCount() const { return vertices_.size(); }

@@ -99,7 +99,8 @@ constexpr Model kModels[] = {
      "deer_head pos=0,1.6,0.85;"
      "antlers pos=0,1.85,0.8;"
      "box pos=-0.17,0.5,0.5 size=0.1,1,0.1 color=fur;box pos=0.17,0.5,0.5 size=0.1,1,0.1 color=fur;"
-     "box pos=-0.17,0.5,-0.5 size=0.1,1,0.1 color=fur;box pos=0.17,0.5,-0.5 size=0.1,1,0.1 color=fur;"
+     "box pos=-0.17,0.5,-0.5 size=0.1,1,0.1 color=fur;box pos=0.17,0.5,-0.5 size=0.1,1,0.1 "
+     "color=fur;"
      "tail pos=0,1.05,-0.72",
      "box pos=0,1,0 size=0.45,0.6,1.4 color=fur;box pos=0,0.4,0 size=0.4,0.8,1.1 color=fur;"
      "box pos=0,1.55,0.8 size=0.2,0.5,0.35 color=fur",

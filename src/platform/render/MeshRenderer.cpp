@@ -11,7 +11,8 @@ SNIPER_COMPONENT_TYPE(MeshRenderer, Component) {
   t.Field("material", &MeshRenderer::material);
   t.Field("color", &MeshRenderer::color);
   t.Field("drawDistance", &MeshRenderer::drawDistance);
-  t.Method("SetMesh", static_cast<bool (MeshRenderer::*)(const std::string&)>(&MeshRenderer::SetMesh));
+  t.Method("SetMesh",
+           static_cast<bool (MeshRenderer::*)(const std::string&)>(&MeshRenderer::SetMesh));
   t.Method("SetMaterial", &MeshRenderer::SetMaterial);
 }
 

@@ -121,9 +121,8 @@ std::map<std::string, ParticlePreset, std::less<>> MakePresets() {
   p.acceleration = {0, 1.2f, 0};
   p.sizeStart = 0.5f;
   p.sizeEnd = 0.15f;
-  p.colorStart = {1, 0.75f, 0.25f, 0.9f};
-  p.colorEnd = {0.8f, 0.15f, 0.02f, 0};
-  p.additive = true;
+  p.colorStart = {1, 0.62f, 0.12f, 0.85f};
+  p.colorEnd = {0.6f, 0.1f, 0.02f, 0};
   m["fire"] = p;
 
   p = {};
@@ -238,8 +237,8 @@ void ParticleSystem::Spawn(const ParticlePreset& p) {
   do {
     scatter = {Random01() * 2 - 1, Random01() * 2 - 1, Random01() * 2 - 1};
   } while (scatter.SqrLength() > 1 || scatter.SqrLength() < 1e-4f);
-  const Vec3 dir = (p.direction.Normalized() * (1 - p.spread) + scatter.Normalized() * p.spread)
-                       .Normalized();
+  const Vec3 dir =
+      (p.direction.Normalized() * (1 - p.spread) + scatter.Normalized() * p.spread).Normalized();
   q.velocity = t.TransformDirection(dir) * Lerp(p.speedMin, p.speedMax, Random01());
   q.life = std::max(1e-3f, Lerp(p.lifeMin, p.lifeMax, Random01()));
   q.size = sizeScale;

@@ -86,8 +86,7 @@ Vec3 Mat4::TransformVector(const Vec3& v) const {
 }
 
 float Mat4::MaxScale() const {
-  return std::sqrt(
-      std::max({Column(0).SqrLength(), Column(1).SqrLength(), Column(2).SqrLength()}));
+  return std::sqrt(std::max({Column(0).SqrLength(), Column(1).SqrLength(), Column(2).SqrLength()}));
 }
 
 Mat4 WorldMatrix(const Transform& transform) {

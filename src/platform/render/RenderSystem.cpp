@@ -17,12 +17,12 @@
 namespace platform {
 namespace {
 
-using PoseMap = std::unordered_map<const SceneObject*, const AnimatedPose::PartPose*>;
+using PoseMap = std::unordered_map<const SceneObject*, const AnimatedPose::LocalPose*>;
 
 // Past this much fog (exp(-5.8) is 0.3 %) a thing is the fog's colour: not worth drawing.
 constexpr float kFogOpaqueDepth = 5.8f;
 // Terrain cells are kept under this many pixels across when choosing a piece's detail.
-constexpr float kTerrainCellPixels = 12;
+constexpr float kTerrainCellPixels = 18;
 constexpr Color kDefaultFog{0.5f, 0.5f, 0.5f, 1};
 constexpr Color kDefaultAmbient{0.2f, 0.2f, 0.2f, 1};
 
@@ -31,7 +31,7 @@ Mat4 LocalMatrix(const Transform& t, const PoseMap& poses) {
     auto it = poses.find(&t.object());
     if (it != poses.end()) {
       // The pose turns the part about its pivot in its own frame, then moves it.
-      const AnimatedPose::PartPose& pose = *it->second;
+      const AnimatedPose::LocalPose& pose = *it->second;
       const Quat& q = t.localRotation();
       const Vec3 pivot = Vec3::Scale(t.localScale(), pose.pivot);
       const Quat turned = q * pose.rotation;
@@ -84,7 +84,7 @@ void RenderSystem::PrepareFrame(Scene& scene) {
   if (!registry) return;
   PoseMap poses;
   for (const AnimatedPose* pose : registry->poses)
-    for (const AnimatedPose::MovedPart& moved : pose->movedParts())
+    for (const AnimatedPose::MovedObject& moved : pose->movedObjects())
       if (const SceneObject* part = moved.part.get()) poses[part] = &moved.pose;
   items_.reserve(registry->meshes.size());
   for (const MeshRenderer* r : registry->meshes) {
@@ -104,7 +104,8 @@ void RenderSystem::PrepareFrame(Scene& scene) {
 }
 
 void RenderSystem::AddInstance(ViewDrawList& out, const std::shared_ptr<const Mesh>& mesh,
-                               const Mat4& world, const Color& color, bool transparent) {
+                               const Mat4& world, const Color& color, bool transparent,
+                               float distance) {
   auto& index = transparent ? out.transparentIndex : out.opaqueIndex;
   auto& batches = transparent ? out.transparent : out.opaque;
   auto [it, added] = index.try_emplace(mesh->id(), batches.size());
@@ -112,6 +113,7 @@ void RenderSystem::AddInstance(ViewDrawList& out, const std::shared_ptr<const Me
   MeshBatch& batch = batches[it->second];
   if (batch.instances.empty()) batch.mesh = mesh;
   batch.instances.push_back(MakeInstance(world, color));
+  batch.distances.push_back(distance);
   ++out.stats.instances;
   out.stats.triangles += mesh->triangleCount();
   out.stats.vertices += static_cast<int64_t>(mesh->vertices().size());
@@ -125,8 +127,15 @@ void RenderSystem::GatherView(Scene& scene, const Camera& camera, int width, int
 
 void RenderSystem::Gather(Scene& scene, const Camera& camera, int width, int height,
                           ViewDrawList& out) {
-  for (MeshBatch& b : out.opaque) b.instances.clear();
-  for (MeshBatch& b : out.transparent) b.instances.clear();
+  for (MeshBatch& b : out.opaque) {
+    b.instances.clear();
+    b.distances.clear();
+  }
+  for (MeshBatch& b : out.transparent) {
+    b.instances.clear();
+    b.distances.clear();
+  }
+  out.ground.clear();
   out.directionalLights.clear();
   out.pointLights.clear();
   out.blendedEffects.clear();
@@ -161,11 +170,9 @@ void RenderSystem::Gather(Scene& scene, const Camera& camera, int width, int hei
     out.fogDensity = std::max(0.0f, s->fogDensity);
     out.ambient = s->ambient;
     out.sky = s->skybox != nullptr;
+    if (s->skybox) out.skyColor = s->skybox->color();
   }
-  if (const RenderSettings* s = RenderSettings::Of(scene); s && s->skybox)
-    out.skyColor = s->skybox->color();
-  else
-    out.skyColor = out.fogColor;
+  if (!out.sky) out.skyColor = out.fogColor;
 
   // Lights.
   float directTotal = 0;
@@ -204,8 +211,8 @@ void RenderSystem::Gather(Scene& scene, const Camera& camera, int width, int hei
   for (const Item& item : items_) {
     if (!(item.layerBit & mask)) continue;
     const float d = Vec3::Distance(item.center, out.eye);
-    const float limit = item.drawDistance > 0 ? std::min(item.drawDistance, maxDistance)
-                                              : maxDistance;
+    const float limit =
+        item.drawDistance > 0 ? std::min(item.drawDistance, maxDistance) : maxDistance;
     if (d - item.radius > limit || !frustum.IntersectsSphere(item.center, item.radius)) {
       ++out.stats.culled;
       continue;
@@ -221,10 +228,11 @@ void RenderSystem::Gather(Scene& scene, const Camera& camera, int width, int hei
       chosen = &mesh->lowDetail();
       mesh = chosen->get();
     }
-    AddInstance(out, *chosen, item.world, item.color, item.transparent);
+    AddInstance(out, *chosen, item.world, item.color, item.transparent, d);
   }
 
   if (RenderRegistry* registry = scene.FindExtension<RenderRegistry>()) {
+    std::vector<std::pair<float, MeshBatch>> pieces;
     for (const TerrainRenderer* terrain : registry->terrains) {
       if (!((1u << static_cast<unsigned>(terrain->object().layer())) & mask)) continue;
       const Mat4 world = WorldMatrix(terrain->transform());
@@ -243,10 +251,42 @@ void RenderSystem::Gather(Scene& scene, const Camera& camera, int width, int hei
         while (level + 1 < TerrainRenderer::kDetailLevels &&
                cellPixels * static_cast<float>(2 << level) <= kTerrainCellPixels)
           ++level;
-        AddInstance(out, chunk.levels[level], world, terrain->color, terrain->color.a < 0.999f);
+        const std::shared_ptr<const Mesh>& mesh = chunk.levels[level];
+        if (terrain->color.a < 0.999f) {
+          AddInstance(out, mesh, world, terrain->color, true, d);
+          continue;
+        }
+        pieces.push_back({d, MeshBatch{mesh, {MakeInstance(world, terrain->color)}, {d}}});
+        ++out.stats.instances;
+        out.stats.triangles += mesh->triangleCount();
+        out.stats.vertices += static_cast<int64_t>(mesh->vertices().size());
       }
     }
+    std::sort(pieces.begin(), pieces.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [distance, batch] : pieces) out.ground.push_back(std::move(batch));
   }
+
+  // Nearest first, so what is hidden behind a near tree is never shaded; see-through things
+  // furthest first, so they cover each other in the right order.
+  auto sortBatch = [&](MeshBatch& b, bool nearFirst) {
+    if (b.instances.size() < 2) return;
+    order_.resize(b.instances.size());
+    for (uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    std::sort(order_.begin(), order_.end(), [&](uint32_t x, uint32_t y) {
+      return nearFirst ? b.distances[x] < b.distances[y] : b.distances[x] > b.distances[y];
+    });
+    sorted_.clear();
+    sortedDistances_.clear();
+    for (uint32_t i : order_) {
+      sorted_.push_back(b.instances[i]);
+      sortedDistances_.push_back(b.distances[i]);
+    }
+    b.instances.swap(sorted_);
+    b.distances.swap(sortedDistances_);
+  };
+  for (MeshBatch& b : out.opaque) sortBatch(b, true);
+  for (MeshBatch& b : out.transparent) sortBatch(b, false);
 
   GatherEffects(scene, mask, out);
 
@@ -256,6 +296,7 @@ void RenderSystem::Gather(Scene& scene, const Camera& camera, int width, int hei
   for (MeshBatch& b : out.transparent)
     if (b.instances.empty()) b.mesh.reset();
   for (const MeshBatch& b : out.opaque) out.stats.batches += b.instances.empty() ? 0 : 1;
+  out.stats.batches += static_cast<int>(out.ground.size());
   for (const MeshBatch& b : out.transparent) out.stats.batches += b.instances.empty() ? 0 : 1;
 }
 

@@ -25,6 +25,8 @@ struct MeshInstance {
 struct MeshBatch {
   std::shared_ptr<const Mesh> mesh;
   std::vector<MeshInstance> instances;
+  /// Distance of each instance from the eye; the gatherer puts the nearest first.
+  std::vector<float> distances;
 };
 
 /// A light as the shaders take it; colour already times intensity.
@@ -67,6 +69,9 @@ struct ViewDrawList {
   std::vector<ViewLight> directionalLights;  // at most kMaxDirectionalLights
   std::vector<ViewLight> pointLights;        // the nearest kMaxPointLights
   std::vector<MeshBatch> opaque;             // batches without instances are skipped
+  /// Terrain pieces, nearest first, drawn after the other solid things: they cover the most
+  /// screen, and what stands on them hides much of it.
+  std::vector<MeshBatch> ground;
   std::vector<MeshBatch> transparent;
   std::vector<EffectVertex> blendedEffects;   // covering (smoke, rain, lines)
   std::vector<EffectVertex> additiveEffects;  // adding light (flash, fire, sparks)
@@ -130,7 +135,10 @@ class RenderSystem {
   void PrepareFrame(Scene& scene);
   void Gather(Scene& scene, const Camera& camera, int width, int height, ViewDrawList& out);
   void AddInstance(ViewDrawList& out, const std::shared_ptr<const Mesh>& mesh, const Mat4& world,
-                   const Color& color, bool transparent);
+                   const Color& color, bool transparent, float distance);
+  std::vector<uint32_t> order_;
+  std::vector<MeshInstance> sorted_;
+  std::vector<float> sortedDistances_;
   void GatherEffects(Scene& scene, uint32_t mask, ViewDrawList& out);
 
   std::vector<Item> items_;

@@ -48,7 +48,8 @@ void TerrainRenderer::OnDeactivate() {
 }
 
 float TerrainRenderer::Sample(int x, int z) const {
-  const size_t i = static_cast<size_t>(z) * static_cast<size_t>(resolution) + static_cast<size_t>(x);
+  const size_t i =
+      static_cast<size_t>(z) * static_cast<size_t>(resolution) + static_cast<size_t>(x);
   return i < heights.size() ? heights[i] * size.y : 0;
 }
 
@@ -86,9 +87,8 @@ void TerrainRenderer::Rebuild() const {
   builtColor_ = material ? material->color() : kGrass;
   chunks_.clear();
   if (resolution < 2 || resolution > kMaxResolution) {
-    Log::Line("TerrainRenderer " + object().Path() + ": resolution " +
-              std::to_string(resolution) + " is not from 2 to " + std::to_string(kMaxResolution) +
-              "; nothing drawn");
+    Log::Line("TerrainRenderer " + object().Path() + ": resolution " + std::to_string(resolution) +
+              " is not from 2 to " + std::to_string(kMaxResolution) + "; nothing drawn");
     return;
   }
   const size_t needed = static_cast<size_t>(resolution) * static_cast<size_t>(resolution);
@@ -153,30 +153,44 @@ void TerrainRenderer::Rebuild() const {
             mb.AddTriangle(i00, i11, i10);
             mb.AddTriangle(i00, i01, i11);
           }
-        // Skirts hang under the edges and hide the cracks between pieces of different detail.
-        std::vector<std::vector<uint32_t>> edges(4);
+        // Skirts hang under the edges between pieces and hide the cracks where a finer piece
+        // meets a coarser one. Each faces out of its piece, towards the neighbour it is seen
+        // from; the field's outer edges need none.
+        struct Edge {
+          bool inner;
+          bool flip;  // wound the other way to face out
+          std::vector<uint32_t> corners;
+        };
+        Edge edges[4] = {{cz > 0, false, {}},
+                         {ez < cells, true, {}},
+                         {cx > 0, true, {}},
+                         {ex < cells, false, {}}};
         for (uint32_t c = 0; c < w; ++c) {
-          edges[0].push_back(c);
-          edges[1].push_back((rows - 1) * w + c);
+          edges[0].corners.push_back(c);
+          edges[1].corners.push_back((rows - 1) * w + c);
         }
         for (uint32_t r = 0; r < rows; ++r) {
-          edges[2].push_back(r * w);
-          edges[3].push_back(r * w + w - 1);
+          edges[2].corners.push_back(r * w);
+          edges[3].corners.push_back(r * w + w - 1);
         }
-        for (const auto& edge : edges) {
+        for (const Edge& edge : edges) {
+          if (!edge.inner) continue;
           std::vector<uint32_t> dropped;
-          for (uint32_t e : edge) {
+          for (uint32_t e : edge.corners) {
             const int x = xs[e % w], z = zs[e / w];
             dropped.push_back(mb.AddVertex(
                 {static_cast<float>(x) * dx, Sample(x, z) - skirt, static_cast<float>(z) * dz},
                 colours[static_cast<size_t>(z * resolution + x)]));
           }
-          for (size_t k = 0; k + 1 < edge.size(); ++k) {
-            // Both sides, so whichever way the crack is seen the skirt fills it.
-            mb.AddTriangle(edge[k], edge[k + 1], dropped[k + 1]);
-            mb.AddTriangle(edge[k], dropped[k + 1], dropped[k]);
-            mb.AddTriangle(edge[k], dropped[k + 1], edge[k + 1]);
-            mb.AddTriangle(edge[k], dropped[k], dropped[k + 1]);
+          const auto& top = edge.corners;
+          for (size_t k = 0; k + 1 < top.size(); ++k) {
+            if (edge.flip) {
+              mb.AddTriangle(top[k], dropped[k + 1], top[k + 1]);
+              mb.AddTriangle(top[k], dropped[k], dropped[k + 1]);
+            } else {
+              mb.AddTriangle(top[k], top[k + 1], dropped[k + 1]);
+              mb.AddTriangle(top[k], dropped[k + 1], dropped[k]);
+            }
           }
         }
         chunk.levels[level] = mb.Build(object().name() + " ground");

@@ -52,7 +52,8 @@ float Polygon(P p, const std::vector<P>& v) {
 
 class Canvas {
  public:
-  Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<size_t>(w) * static_cast<size_t>(h)) {}
+  Canvas(int w, int h)
+      : w_(w), h_(h), px_(static_cast<size_t>(w) * static_cast<size_t>(h), Color{0, 0, 0, 0}) {}
 
   // Lays colour c over the picture where the shape (distance in pixels, negative inside) is.
   void Fill(const Color& c, const std::function<float(P)>& shape) {
@@ -128,9 +129,8 @@ void Scope(Canvas& c, float w, float h) {
   const Color black{0, 0, 0, 1};
   // The lens: black outside, a dark rim inside the edge.
   c.Fill(black, [=](P p) { return -Circle(p, m, r * 0.97f); });
-  c.Fill({0, 0, 0, 0.5f}, [=](P p) {
-    return std::max(Circle(p, m, r * 0.97f), -Circle(p, m, r * 0.9f));
-  });
+  c.Fill({0, 0, 0, 0.5f},
+         [=](P p) { return std::max(Circle(p, m, r * 0.97f), -Circle(p, m, r * 0.9f)); });
   // Thin lines through the middle, heavy posts from the rim.
   c.Fill(black, [=](P p) {
     float d = Segment(p, {m.x - r, m.y}, {m.x + r, m.y}, thin);
@@ -179,9 +179,8 @@ Picture RoundedPanel(Canvas& c, float w, float h, float radius, bool shaded) {
   const P m{w / 2, h / 2};
   c.Fill(kWhite, [=](P p) { return RoundBox(p, m, w / 2 - 1, h / 2 - 1, radius); });
   if (shaded) c.Shade([=](P p) { return 1.0f - 0.15f * p.y / h; });
-  c.Fill({0, 0, 0, 0.3f}, [=](P p) {
-    return std::fabs(RoundBox(p, m, w / 2 - 2, h / 2 - 2, radius - 1)) - 1;
-  });
+  c.Fill({0, 0, 0, 0.3f},
+         [=](P p) { return std::fabs(RoundBox(p, m, w / 2 - 2, h / 2 - 2, radius - 1)) - 1; });
   return c.Finish(static_cast<int>(std::ceil(radius)) + 2);
 }
 
@@ -228,16 +227,18 @@ Picture PaintPicture(std::string_view name, int width, int height) {
     c.Fill(kDarkGold, [=](P p) { return Circle(p, m, s * 0.48f); });
     c.Fill(kGold, [=](P p) { return Circle(p, m, s * 0.42f); });
     c.Fill(kDarkGold, [=](P p) { return std::fabs(Circle(p, m, s * 0.3f)) - s * 0.025f; });
-    c.Fill({1, 1, 1, 0.5f}, [=](P p) { return Circle(p, {m.x - s * 0.15f, m.y - s * 0.15f}, s * 0.06f); });
+    c.Fill({1, 1, 1, 0.5f}, [=](P p) {
+      return Circle(p, {m.x - s * 0.15f, m.y - s * 0.15f}, s * 0.06f);
+    });
   } else if (name == "arrow") {
-    const std::vector<P> head{{fw * 0.95f, fh * 0.5f}, {fw * 0.55f, fh * 0.15f}, {fw * 0.55f, fh * 0.85f}};
+    const std::vector<P> head{
+        {fw * 0.95f, fh * 0.5f}, {fw * 0.55f, fh * 0.15f}, {fw * 0.55f, fh * 0.85f}};
     c.Fill(kWhite, [&](P p) {
       return std::min(Polygon(p, head),
                       RoundBox(p, {fw * 0.33f, fh * 0.5f}, fw * 0.25f, fh * 0.12f, 1));
     });
   } else if (name == "hit flash") {
     c.Fill({0.8f, 0.05f, 0.02f, 1}, [](P) { return -1.0f; });
-    for (int y = 0; y < h; ++y) (void)y;
     Picture p = c.Finish(0);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {

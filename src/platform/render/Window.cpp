@@ -26,20 +26,34 @@ struct KeyEntry {
 
 // Keys by where they sit on the keyboard, so WASD stays WASD on any layout.
 constexpr KeyEntry kKeys[] = {
-    {SDL_SCANCODE_SPACE, Key::kSpace},       {SDL_SCANCODE_RETURN, Key::kReturn},
-    {SDL_SCANCODE_KP_ENTER, Key::kReturn},   {SDL_SCANCODE_ESCAPE, Key::kEscape},
-    {SDL_SCANCODE_TAB, Key::kTab},           {SDL_SCANCODE_BACKSPACE, Key::kBackspace},
-    {SDL_SCANCODE_LSHIFT, Key::kLeftShift},  {SDL_SCANCODE_RSHIFT, Key::kRightShift},
-    {SDL_SCANCODE_LCTRL, Key::kLeftControl}, {SDL_SCANCODE_RCTRL, Key::kRightControl},
-    {SDL_SCANCODE_LALT, Key::kLeftAlt},      {SDL_SCANCODE_RALT, Key::kRightAlt},
-    {SDL_SCANCODE_UP, Key::kUpArrow},        {SDL_SCANCODE_DOWN, Key::kDownArrow},
-    {SDL_SCANCODE_LEFT, Key::kLeftArrow},    {SDL_SCANCODE_RIGHT, Key::kRightArrow},
-    {SDL_SCANCODE_F1, Key::kF1},             {SDL_SCANCODE_F2, Key::kF2},
-    {SDL_SCANCODE_F3, Key::kF3},             {SDL_SCANCODE_F4, Key::kF4},
-    {SDL_SCANCODE_F5, Key::kF5},             {SDL_SCANCODE_F6, Key::kF6},
-    {SDL_SCANCODE_F7, Key::kF7},             {SDL_SCANCODE_F8, Key::kF8},
-    {SDL_SCANCODE_F9, Key::kF9},             {SDL_SCANCODE_F10, Key::kF10},
-    {SDL_SCANCODE_F11, Key::kF11},           {SDL_SCANCODE_F12, Key::kF12},
+    {SDL_SCANCODE_SPACE, Key::kSpace},
+    {SDL_SCANCODE_RETURN, Key::kReturn},
+    {SDL_SCANCODE_KP_ENTER, Key::kReturn},
+    {SDL_SCANCODE_ESCAPE, Key::kEscape},
+    {SDL_SCANCODE_TAB, Key::kTab},
+    {SDL_SCANCODE_BACKSPACE, Key::kBackspace},
+    {SDL_SCANCODE_LSHIFT, Key::kLeftShift},
+    {SDL_SCANCODE_RSHIFT, Key::kRightShift},
+    {SDL_SCANCODE_LCTRL, Key::kLeftControl},
+    {SDL_SCANCODE_RCTRL, Key::kRightControl},
+    {SDL_SCANCODE_LALT, Key::kLeftAlt},
+    {SDL_SCANCODE_RALT, Key::kRightAlt},
+    {SDL_SCANCODE_UP, Key::kUpArrow},
+    {SDL_SCANCODE_DOWN, Key::kDownArrow},
+    {SDL_SCANCODE_LEFT, Key::kLeftArrow},
+    {SDL_SCANCODE_RIGHT, Key::kRightArrow},
+    {SDL_SCANCODE_F1, Key::kF1},
+    {SDL_SCANCODE_F2, Key::kF2},
+    {SDL_SCANCODE_F3, Key::kF3},
+    {SDL_SCANCODE_F4, Key::kF4},
+    {SDL_SCANCODE_F5, Key::kF5},
+    {SDL_SCANCODE_F6, Key::kF6},
+    {SDL_SCANCODE_F7, Key::kF7},
+    {SDL_SCANCODE_F8, Key::kF8},
+    {SDL_SCANCODE_F9, Key::kF9},
+    {SDL_SCANCODE_F10, Key::kF10},
+    {SDL_SCANCODE_F11, Key::kF11},
+    {SDL_SCANCODE_F12, Key::kF12},
 };
 
 std::optional<Key> KeyOf(const SDL_Keysym& k) {
@@ -156,9 +170,9 @@ std::unique_ptr<Window> Window::Open(Engine& engine, const WindowOptions& option
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, std::max(1, options.width),
-                                  std::max(1, options.height), flags);
+  impl->window =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       std::max(1, options.width), std::max(1, options.height), flags);
   if (!impl->window) return fail(std::string("cannot open a window (") + SDL_GetError() + ")");
   impl->context = SDL_GL_CreateContext(impl->window);
   if (!impl->context)
@@ -372,8 +386,8 @@ void Window::EndFrame(Engine& engine) {
     std::string why = "the frame cannot be read back";
     const bool ok = g.renderer->ReadPixels(g.targetWidth, g.targetHeight, pixels) &&
                     WritePng(g.current->path, g.targetWidth, g.targetHeight, pixels, &why);
-    Log::Line(ok ? "Screenshots: wrote " + g.current->path + " (" +
-                       std::to_string(g.targetWidth) + "x" + std::to_string(g.targetHeight) + ")"
+    Log::Line(ok ? "Screenshots: wrote " + g.current->path + " (" + std::to_string(g.targetWidth) +
+                       "x" + std::to_string(g.targetHeight) + ")"
                  : "Screenshots: " + g.current->path + ": " + why + ", nothing written");
     g.current.reset();
   }

@@ -11,7 +11,7 @@ namespace platform {
 namespace {
 
 // The turn of a pose about one axis, in degrees (signed by the axis).
-float TurnAbout(const AnimatedPose::PartPose& p, const Vec3& axis) {
+float TurnAbout(const AnimatedPose::LocalPose& p, const Vec3& axis) {
   const Vec3 q{p.rotation.x, p.rotation.y, p.rotation.z};
   return 2 * std::atan2(Vec3::Dot(q, axis), p.rotation.w) * kRadToDeg;
 }
@@ -56,7 +56,7 @@ TEST(AnimatedPoseTest, ClipNamesPickTheMotion) {
 
 TEST(AnimatedPoseTest, ContentMayAddMotions) {
   AnimatedPose::DefineMotion("Wave", [](std::string_view part, float phase) {
-    AnimatedPose::PartPose p;
+    AnimatedPose::LocalPose p;
     if (part == "arm r") p.offset = {0, phase, 0};
     return p;
   });
@@ -82,8 +82,8 @@ class AnimatedPoseModelTest : public ::testing::Test {
     pose_ = deer_->AddComponent<AnimatedPose>();
     deer_->SetActive(true);
   }
-  const AnimatedPose::MovedPart* Moved(const std::string& name) const {
-    for (const auto& m : pose_->movedParts())
+  const AnimatedPose::MovedObject* Moved(const std::string& name) const {
+    for (const auto& m : pose_->movedObjects())
       if (m.part && m.part->name() == name) return &m;
     return nullptr;
   }
@@ -96,7 +96,7 @@ class AnimatedPoseModelTest : public ::testing::Test {
 TEST_F(AnimatedPoseModelTest, ShowsWhatTheClipPlayerPlays) {
   engine_.RunFrames(2);
   EXPECT_TRUE(pose_->clipShown().empty());
-  EXPECT_TRUE(pose_->movedParts().empty());
+  EXPECT_TRUE(pose_->movedObjects().empty());
 
   ASSERT_TRUE(animation_->Play("walk"));
   engine_.RunFrames(15);  // a quarter of the one-second stride
@@ -121,7 +121,7 @@ TEST_F(AnimatedPoseModelTest, ShowsWhatTheClipPlayerPlays) {
   EXPECT_NEAR(TurnAbout(Moved("Deer")->pose, Vec3::Forward()), 44, 0.5f);
   animation_->Stop();
   engine_.RunFrame();
-  EXPECT_TRUE(pose_->movedParts().empty());
+  EXPECT_TRUE(pose_->movedObjects().empty());
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ namespace {
 
 ::testing::AssertionResult Near(const Vec3& a, const Vec3& b, float tol = 1e-4f) {
   if (Approximately(a, b, tol)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << "," << a.y << "," << a.z << ") vs ("
-                                       << b.x << "," << b.y << "," << b.z << ")";
+  return ::testing::AssertionFailure() << "(" << a.x << "," << a.y << "," << a.z << ") vs (" << b.x
+                                       << "," << b.y << "," << b.z << ")";
 }
 
 // Every face of a convex mesh looks away from its middle (the renderer culls the other side).
@@ -162,9 +162,9 @@ TEST(MeshTest, BrokenDescriptionsNameThePartAndTheProblem) {
 TEST(MeshTest, BuiltInModelsBuildAndTheirFarVersionsAreCheaper) {
   LogCapture log;
   const std::vector<std::string> names = MeshLibrary::Names();
-  for (const char* expected : {"tree pine", "tree oak", "rock", "deer", "deer head", "antlers",
-                               "boar", "wolf", "bear", "raptor", "rifle", "scope", "bolt", "jeep",
-                               "helicopter"})
+  for (const char* expected :
+       {"tree pine", "tree oak", "rock", "deer", "deer head", "antlers", "boar", "wolf", "bear",
+        "raptor", "rifle", "scope", "bolt", "jeep", "helicopter"})
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
   for (const std::string& name : names) {
     if (name.rfind("test ", 0) == 0) continue;

@@ -14,8 +14,8 @@ namespace {
 
 ::testing::AssertionResult Near(const Vec3& a, const Vec3& b, float tol = 1e-3f) {
   if (Approximately(a, b, tol)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << "," << a.y << "," << a.z << ") vs ("
-                                       << b.x << "," << b.y << "," << b.z << ")";
+  return ::testing::AssertionFailure() << "(" << a.x << "," << a.y << "," << a.z << ") vs (" << b.x
+                                       << "," << b.y << "," << b.z << ")";
 }
 
 // Clip space to normalized device coordinates.

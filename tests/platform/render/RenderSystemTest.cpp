@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include "platform/anim/Animation.h"
 #include "platform/core/Engine.h"
 #include "platform/render/AnimatedPose.h"
@@ -38,7 +41,7 @@ class RecordingBackend : public RenderBackend {
 
 int Instances(const ViewDrawList& v, const std::shared_ptr<const Mesh>& mesh) {
   int n = 0;
-  for (const auto* list : {&v.opaque, &v.transparent})
+  for (const auto* list : {&v.opaque, &v.ground, &v.transparent})
     for (const MeshBatch& b : *list)
       if (b.mesh == mesh) n += static_cast<int>(b.instances.size());
   return n;
@@ -113,7 +116,9 @@ TEST_F(RenderSystemTest, CamerasDrawInDepthOrderWithTheirOwnLayers) {
 
 TEST_F(RenderSystemTest, CopiesOfAMeshShareOneBatchWithTheirColours) {
   AddCamera("Main Camera", {0, 1, -10});
-  for (int i = 0; i < 100; ++i) AddMesh("box", {static_cast<float>(i % 10) - 5, 1, static_cast<float>(i / 10)}, i % 2 ? "red" : "blue");
+  for (int i = 0; i < 100; ++i)
+    AddMesh("box", {static_cast<float>(i % 10) - 5, 1, static_cast<float>(i / 10)},
+            i % 2 ? "red" : "blue");
   MeshRenderer* glass = AddMesh("box", {0, 1, 0}, "glass");
   const ViewDrawList& v = Draw();
   int batches = 0;
@@ -126,6 +131,12 @@ TEST_F(RenderSystemTest, CopiesOfAMeshShareOneBatchWithTheirColours) {
   EXPECT_FLOAT_EQ(v.transparent[0].instances[0].color.a, glass->SurfaceColor().a);
   EXPECT_EQ(v.stats.instances, 101);
   EXPECT_EQ(v.stats.batches, 2);
+  // Solid things come nearest first (what they hide is never shaded).
+  for (const MeshBatch& b : v.opaque)
+    for (size_t i = 1; i < b.instances.size(); ++i) {
+      ASSERT_LE(b.distances[i - 1], b.distances[i]);
+      ASSERT_LE(b.instances[i - 1].rows[11], b.instances[i].rows[11] + 1.5f);
+    }
   // The material's colour times the renderer's tint; the instance holds the world matrix.
   glass->color = {0.5f, 1, 1, 1};
   const ViewDrawList& again = Draw();
@@ -139,13 +150,13 @@ TEST_F(RenderSystemTest, CopiesOfAMeshShareOneBatchWithTheirColours) {
 TEST_F(RenderSystemTest, WhatCannotBeSeenIsNotDrawn) {
   Camera* cam = AddCamera("Main Camera", {0, 0, 0});
   cam->farClip = 500;
-  AddMesh("box", {0, 0, 20});                     // ahead
-  AddMesh("box", {0, 0, -20});                    // behind
-  AddMesh("box", {200, 0, 20});                   // far to the side
-  AddMesh("box", {0, 0, 800});                    // past the far plane
-  AddMesh("box:0.01", {0, 0, 400});               // a speck: under two pixels
+  AddMesh("box", {0, 0, 20});        // ahead
+  AddMesh("box", {0, 0, -20});       // behind
+  AddMesh("box", {200, 0, 20});      // far to the side
+  AddMesh("box", {0, 0, 800});       // past the far plane
+  AddMesh("box:0.01", {0, 0, 400});  // a speck: under two pixels
   MeshRenderer* near = AddMesh("box", {0, 0, 60});
-  near->drawDistance = 50;                         // its own limit
+  near->drawDistance = 50;  // its own limit
   const ViewDrawList& v = Draw();
   EXPECT_EQ(Instances(v, Mesh::Named("box")), 1);
   EXPECT_EQ(Instances(v, Mesh::Named("box:0.01")), 0);
@@ -153,7 +164,7 @@ TEST_F(RenderSystemTest, WhatCannotBeSeenIsNotDrawn) {
   // Thick fog hides what is far: past it nothing is worth drawing.
   SceneObject* s = scene().CreateObject("Settings");
   s->AddComponent<RenderSettings>()->fogDensity = 0.5f;
-  AddMesh("box", {0, 0, 15});
+  AddMesh("box", {0, 0, 10});
   EXPECT_EQ(Instances(Draw(), Mesh::Named("box")), 1);
 }
 
@@ -169,16 +180,16 @@ TEST_F(RenderSystemTest, FarAwayThingsUseTheirFarVersion) {
   // Through the scope (a narrow view) the far tree is big on screen again.
   cam->fieldOfView = 4;
   v = Draw();
-  EXPECT_EQ(Instances(v, pine), 1);
+  EXPECT_EQ(Instances(v, pine), 2);
   EXPECT_EQ(Instances(v, pine->lowDetail()), 0);
 }
 
 TEST_F(RenderSystemTest, TerrainPiecesGetCoarserWithDistance) {
-  AddCamera("Main Camera", {256, 20, 0})->farClip = 5000;
+  AddCamera("Main Camera", {256, 20, 1024})->farClip = 5000;
   SceneObject* g = scene().CreateObject("Ground");
   TerrainRenderer* t = g->AddComponent<TerrainRenderer>();
   t->resolution = 257;
-  t->size = {512, 10, 2048};
+  t->size = {512, 10, 4096};
   t->heights.assign(257 * 257, 0.5f);
   const ViewDrawList& v = Draw();
   const auto& chunks = t->Chunks();
@@ -204,7 +215,8 @@ TEST_F(RenderSystemTest, LightsSkyAndTheFlashOfThunder) {
   settings->fogDensity = 0.01f;
   Light* sun = AddLight(LightType::kDirectional, {});
   sun->transform().SetEulerAngles({90, 0, 0});
-  for (int i = 0; i < 12; ++i) AddLight(LightType::kPoint, {0, 0, 5.0f * static_cast<float>(i + 1)});
+  for (int i = 0; i < 12; ++i)
+    AddLight(LightType::kPoint, {0, 0, 5.0f * static_cast<float>(i + 1)});
   Light* thunder = AddLight(LightType::kDirectional, {}, 3);
   thunder->SetEnabled(false);
   v = Draw();
@@ -226,11 +238,11 @@ TEST_F(RenderSystemTest, LightsSkyAndTheFlashOfThunder) {
 
 TEST_F(RenderSystemTest, ParticlesAndLinesBecomeCameraFacingQuads) {
   AddCamera("Main Camera", {0, 0, 0});
-  SceneObject* e = scene().CreateObject("Fire");
+  SceneObject* e = scene().CreateObject("Flash");
   e->transform().SetPosition({0, 0, 5});
-  ParticleSystem* fire = e->AddComponent<ParticleSystem>();
-  fire->preset = "fire";
-  fire->Emit(10);
+  ParticleSystem* flash = e->AddComponent<ParticleSystem>();
+  flash->preset = "muzzle flash";
+  flash->Emit(10);
   SceneObject* puffObject = scene().CreateObject("Puff");
   puffObject->transform().SetPosition({0, 0, 5});
   puffObject->AddComponent<ParticleSystem>();  // a hit puff, bursting on waking
@@ -241,10 +253,11 @@ TEST_F(RenderSystemTest, ParticlesAndLinesBecomeCameraFacingQuads) {
   const ViewDrawList& v = Draw();
   const int puffs = scene().Find("Puff")->GetComponent<ParticleSystem>()->particleCount();
   ASSERT_GT(puffs, 0);
-  EXPECT_EQ(v.additiveEffects.size(), 4u * static_cast<size_t>(fire->particleCount()));
+  EXPECT_EQ(v.additiveEffects.size(), 4u * static_cast<size_t>(flash->particleCount()));
   EXPECT_EQ(v.blendedEffects.size(), 4u * static_cast<size_t>(puffs + 2));
   // A particle's quad faces the camera: its corners share the particle's depth.
-  for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(v.additiveEffects[i].position.z, v.additiveEffects[0].position.z, 1e-4f);
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_NEAR(v.additiveEffects[i].position.z, v.additiveEffects[0].position.z, 1e-4f);
   // The line's ribbon is as wide as asked.
   const auto& strip = v.blendedEffects;
   const size_t first = strip.size() - 8;

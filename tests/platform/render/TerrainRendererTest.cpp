@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -55,6 +56,28 @@ TEST_F(TerrainRendererTest, PiecesCoverTheFieldAtFallingDetail) {
   EXPECT_FLOAT_EQ(hi.z, 64);
   EXPECT_FLOAT_EQ(hi.y, 10);
   EXPECT_LT(lo.y, 0);  // skirts hang below the lowest edge
+  // Skirts hang only between pieces and face out of their own piece, towards the neighbour.
+  for (const auto& c : chunks) {
+    const Mesh& full = *c.levels[0];
+    const auto& v = full.vertices();
+    const auto& idx = full.indices();
+    for (size_t i = 0; i < idx.size(); i += 3) {
+      const Vec3 a = v[idx[i]].position, b = v[idx[i + 1]].position, d = v[idx[i + 2]].position;
+      const Vec3 n = Vec3::Cross(b - a, d - a);
+      const Vec3 middle = (a + b + d) * (1.0f / 3);
+      if (std::fabs(n.y) > 1e-3f * n.Length()) {
+        EXPECT_GT(n.y, 0);  // the ground faces up
+        continue;
+      }
+      EXPECT_GT(Vec3::Dot(n, middle - c.center), 0);
+      // A skirt across X stands on a line of constant X, which is not the field's border.
+      if (std::fabs(n.x) > std::fabs(n.z)) {
+        EXPECT_NEAR(middle.x, 64, 1e-3f);
+      } else {
+        EXPECT_NEAR(middle.z, 32, 1e-3f);
+      }
+    }
+  }
   EXPECT_FLOAT_EQ(t->CellSize(), 2);
   EXPECT_NEAR(t->LocalHeightAt(64, 30), 5, 1e-4f);
   EXPECT_NEAR(t->LocalHeightAt(-10, 30), 0, 1e-4f);   // clamped at the edge
@@ -68,7 +91,8 @@ TEST_F(TerrainRendererTest, PiecesCoverTheFieldAtFallingDetail) {
 }
 
 TEST_F(TerrainRendererTest, HeightsBetweenSamplesFollowTheDrawnTriangles) {
-  TerrainRenderer* t = Make(2, {10, 1, 10}, [](int x, int z) { return x == 1 && z == 1 ? 4.0f : 0.0f; });
+  TerrainRenderer* t =
+      Make(2, {10, 1, 10}, [](int x, int z) { return x == 1 && z == 1 ? 4.0f : 0.0f; });
   // Two triangles split along the diagonal from (0,0) to (10,10).
   EXPECT_NEAR(t->LocalHeightAt(5, 5), 2, 1e-4f);
   EXPECT_NEAR(t->LocalHeightAt(10, 0), 0, 1e-4f);
@@ -87,7 +111,7 @@ TEST_F(TerrainRendererTest, SteepGroundIsRockColoured) {
     if (std::abs(v.position.x - 8) < 0.01f && v.position.z > 2 && v.position.z < 14)
       steep = UnpackColor(v.color);
   }
-  EXPECT_GT(flat.g, flat.r * 1.3f);  // grass
+  EXPECT_GT(flat.g, flat.r * 1.3f);     // grass
   EXPECT_LT(steep.g, steep.r * 1.15f);  // rock
 }
 

@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,8 +22,8 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
-#include "platform/services/Screenshot.h"
 #include "platform/render/WindowTestSupport.h"
+#include "platform/services/Screenshot.h"
 
 namespace platform {
 namespace {
@@ -36,12 +37,36 @@ class WindowTestCaption : public Component {
   ScreenRect rect{10, 10, 300, 60};
 
  protected:
-  void OnFrame() override {
-    Draw2D::Of(scene().engine()).Text(rect, text, 32, Color{1, 1, 1, 1});
-  }
+  void OnFrame() override { Draw2D::Of(scene().engine()).Text(rect, text, 32, Color{1, 1, 1, 1}); }
 };
 
 SNIPER_COMPONENT_TYPE(WindowTestCaption, Component) {}
+
+// Many test programs share one display, and their windows coming and going move the focus
+// and the pointer across this one. While a test runs, only the events it makes itself reach
+// the game (and the display's own size changes).
+bool pushingTestEvent = false;
+
+int KeepTestEvents(void*, SDL_Event* e) {
+  if (pushingTestEvent) return 1;
+  if (e->type == SDL_WINDOWEVENT)
+    return e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+           e->window.event == SDL_WINDOWEVENT_RESIZED;
+  switch (e->type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+      return 0;
+    default:
+      return 1;
+  }
+}
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -56,7 +81,7 @@ class WindowTest : public ::testing::Test {
     driver_ = std::make_unique<DriverAllocations>();
     window_ = Window::Open(engine_, options, &error);
     ASSERT_TRUE(window_) << error;
-    // Let the display's own start-up events (shown, exposed, focus) go by.
+    SDL_SetEventFilter(&KeepTestEvents, nullptr);
     engine_.RunFrames(3);
   }
 
@@ -93,9 +118,15 @@ class WindowTest : public ::testing::Test {
     return LoadPng(path);
   }
 
-  void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  void Push(SDL_Event e) {
+    pushingTestEvent = true;
+    const int pushed = SDL_PushEvent(&e);
+    pushingTestEvent = false;
+    ASSERT_EQ(pushed, 1) << SDL_GetError();
+  }
 
   void TearDown() override {
+    SDL_SetEventFilter(nullptr, nullptr);
     window_.reset();
     driver_.reset();
   }
@@ -206,19 +237,21 @@ TEST_F(WindowTest, ScreenshotsAreWrittenAtTheMultipliedSize) {
 }
 
 TEST_F(WindowTest, ScreenshotRequestsThatCannotBeMetWriteNothing) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "shots-none";
+  const std::filesystem::path dir =
+      std::filesystem::path(::testing::TempDir()) / ("shots-none-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   LogCapture log;
   ScreenshotService& shots = *engine_.screenshots();
   EXPECT_TRUE(shots.available());
   EXPECT_FALSE(shots.Capture((dir / "a.png").string(), 1));
   EXPECT_TRUE(log.Contains("does not exist"));
-  EXPECT_FALSE(shots.Capture(TempPng("bad-multiplier"), 0));
-  EXPECT_FALSE(shots.Capture(TempPng("bad-multiplier"), 9));
+  const std::string bad = TempPng("bad-multiplier");
+  EXPECT_FALSE(shots.Capture(bad, 0));
+  EXPECT_FALSE(shots.Capture(bad, 9));
   EXPECT_FALSE(shots.Capture("", 1));
   engine_.RunFrame();
   EXPECT_FALSE(std::filesystem::exists(dir));
-  EXPECT_FALSE(std::filesystem::exists(TempPng("bad-multiplier")));
+  EXPECT_FALSE(std::filesystem::exists(bad));
 }
 
 TEST_F(WindowTest, FullScreenSwitchAndResizingKeepDrawing) {

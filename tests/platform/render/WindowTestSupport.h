@@ -5,6 +5,8 @@
 
 #include <stb/stb_image.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -24,8 +26,14 @@ namespace platform {
 class DriverAllocations {
  public:
 #if defined(__SANITIZE_ADDRESS__)
-  DriverAllocations() { __lsan_disable(); }
-  ~DriverAllocations() { __lsan_enable(); }
+  DriverAllocations() {
+    __lsan_disable();
+  }
+  ~DriverAllocations() {
+    __lsan_enable();
+  }
+#else
+  DriverAllocations() = default;
 #endif
   DriverAllocations(const DriverAllocations&) = delete;
   DriverAllocations& operator=(const DriverAllocations&) = delete;
@@ -42,8 +50,12 @@ inline void PrepareWindowEnvironment() {
   setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
+// Tests run side by side in separate processes: each picture gets a name of its own.
 inline std::string TempPng(const std::string& name) {
-  return (std::filesystem::path(::testing::TempDir()) / (name + ".png")).string();
+  static int count = 0;
+  const std::string file =
+      name + "-" + std::to_string(getpid()) + "-" + std::to_string(++count) + ".png";
+  return (std::filesystem::path(::testing::TempDir()) / file).string();
 }
 
 struct Rgb {
@@ -57,7 +69,8 @@ struct Frame {
   std::vector<unsigned char> rgba;
   Rgb At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {};
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    const size_t i =
+        (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
     return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f};
   }
 };
