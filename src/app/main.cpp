@@ -28,6 +28,8 @@
 #include "platform/services/Screenshot.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/PrefsStore.h"
+#include "platform/ui/PointerRouter.h"
+#include "platform/ui/UiRenderer.h"
 
 namespace {
 
@@ -299,6 +301,13 @@ int main(int argc, char** argv) {
       UIController* hud = UIController::instance.get();
       if (!focused && hud && !UIController::isPause) hud->CallMethod("PauseGame");
     });
+  }
+  // After the window in the input step, so pointers of this frame reach the buttons.
+  std::unique_ptr<platform::PointerRouter> pointerRouter;
+  std::unique_ptr<platform::UiRenderer> uiRenderer;
+  if (window) {
+    pointerRouter = std::make_unique<platform::PointerRouter>(engine);
+    uiRenderer = std::make_unique<platform::UiRenderer>(engine);
   }
   std::unique_ptr<TimedScreenshot> timedShot;
   if (options.screenshotAt)

@@ -1,0 +1,73 @@
+#include "platform/ui/UiRenderer.h"
+
+#include <algorithm>
+
+#include "platform/render/Draw2D.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/Widgets.h"
+
+namespace platform {
+namespace {
+
+Color Scaled(Color c, float k) {
+  return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+// A greyed button keeps its shape but loses its colour; a held one darkens.
+Color ButtonLook(const Button& button, Color c) {
+  if (!button.interactable) {
+    const float grey = (c.r + c.g + c.b) / 3;
+    return {grey * 0.6f, grey * 0.6f, grey * 0.6f, c.a * 0.6f};
+  }
+  return button.pressed() ? Scaled(c, 0.7f) : c;
+}
+
+void DrawSlider(Draw2D& draw, const Slider& slider, const ScreenRect& r) {
+  const float span = slider.maxValue - slider.minValue;
+  const float t = span != 0 ? std::clamp((slider.value - slider.minValue) / span, 0.0f, 1.0f) : 0;
+  const float trackHeight = std::max(4.0f, r.height * 0.25f);
+  const ScreenRect track{r.x, r.y + (r.height - trackHeight) * 0.5f, r.width, trackHeight};
+  draw.Quad(track, Color{0.1f, 0.1f, 0.1f, 0.6f});
+  draw.Quad({track.x, track.y, track.width * t, track.height}, Color{0.95f, 0.75f, 0.2f, 0.9f});
+  const Color handle = slider.interactable ? Color{1, 1, 1, 1} : Color{0.6f, 0.6f, 0.6f, 0.8f};
+  draw.Circle(r.x + r.width * t, r.y + r.height * 0.5f, std::max(6.0f, r.height * 0.5f), handle);
+}
+
+}  // namespace
+
+UiRenderer::UiRenderer(Engine& engine) : engine_(engine) {
+  engine_.AddSystem(this);
+}
+
+UiRenderer::~UiRenderer() {
+  engine_.RemoveSystem(this);
+}
+
+void UiRenderer::Submit(Engine& engine) {
+  float width = 0, height = 0;
+  UiLayout::ScreenSize(engine, &width, &height);
+  Draw2D& draw = Draw2D::Of(engine);
+  for (const UiElement& e : UiLayout::Collect(engine.scene(), width, height)) {
+    const ScreenRect r = e.rect.FromTop(height);
+    if (e.image) {
+      const Color c = e.button ? ButtonLook(*e.button, e.image->color) : e.image->color;
+      if (e.image->fillAmount < 1)
+        draw.FilledQuad(r, c, e.image->sprite, std::max(0.0f, e.image->fillAmount),
+                        FillMethod::kHorizontal);
+      else
+        draw.Quad(r, c, e.image->sprite);
+    }
+    if (e.slider) DrawSlider(draw, *e.slider, r);
+    if (e.text && !e.text->text.empty()) {
+      const Color c = e.button ? ButtonLook(*e.button, e.text->color) : e.text->color;
+      // Texts on buttons sit in the middle; others read from the top-left as laid out.
+      const TextAlignment align =
+          e.button ? TextAlignment::kMiddleCenter : TextAlignment::kUpperLeft;
+      draw.Text(r, e.text->text, static_cast<float>(e.text->fontSize), c, align);
+    }
+  }
+}
+
+}  // namespace platform
