@@ -2,6 +2,7 @@
 
 #include "level/UIController.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/PointerRouter.h"
 #include "weapon/Gun.h"
 
 using platform::Input;
@@ -57,8 +58,12 @@ void FPSInputController::TrackFingers(const Input& in) {
     if (known && touch.phase != Touch::Began) {
       now.push_back(*known);
     } else {
-      // Where it came down: this frame's movement is already in its position.
-      now.push_back({touch.fingerId, OnAimingPad(in, touch.position - touch.deltaPosition)});
+      // Where it came down: this frame's movement is already in its position. A finger that
+      // came down on a button is the button's, not the aiming pad's.
+      const platform::PointerRouter* router = platform::PointerRouter::Find(scene().engine());
+      const bool onButton = router && router->OverInterface(touch.fingerId);
+      now.push_back(
+          {touch.fingerId, !onButton && OnAimingPad(in, touch.position - touch.deltaPosition)});
     }
   }
   fingers_ = std::move(now);
