@@ -21,6 +21,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
+#include "platform/kits/FirstPerson.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Window.h"
 #include "platform/scene/SceneFiles.h"
@@ -190,7 +191,12 @@ void DumpPrefs(const platform::PrefsStore& store) {
 // The script's aim aids turn the player toward a point, as a finger would in many small drags.
 void AimPlayer(const platform::Vec3& target) {
   GameManager* gm = GameManager::instance.get();
-  if (gm && gm->player) gm->player->transform().LookAt(target);
+  if (!gm || !gm->player) return;
+  // The view turns with the first-person controller (yaw on the rig, pitch on its camera).
+  if (auto* view = gm->player->GetComponentInChildren<platform::FPSController>())
+    view->LookAt(target);
+  else
+    gm->player->transform().LookAt(target);
 }
 
 // Saves one screenshot once the run's real time reaches a moment (--screenshot-at).
