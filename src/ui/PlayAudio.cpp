@@ -1,6 +1,7 @@
 #include "ui/PlayAudio.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/core/SceneObject.h"
 
 SNIPER_COMPONENT_TYPE(PlayAudio, platform::Component) {
   t.Field("clip", &PlayAudio::clip);
