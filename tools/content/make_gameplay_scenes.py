@@ -1,12 +1,18 @@
 #!/usr/bin/env python3
-"""Writes the two gameplay scenes and the animal and rig prefabs they place.
+"""Writes the two gameplay scenes and the animal, rig and vehicle prefabs they place.
 
     tools/content/make_gameplay_scenes.py [--content DIR] [--check]
 
 Pine Valley (content/scenes/valley.json) and Red Canyon (content/scenes/canyon.json) share one
-layout: the level manager and its wiring, the HUD, weather, the jeep and the helicopter, the
-free-roam herd and three lists of 22 levels (jungle and safari, challenge, pro). Each scene has
-its own seed and its own ground, so the levels differ while the structure stays the same.
+layout: the ground, the player's rig, the level manager and its wiring, the HUD, weather, the
+jeep and the helicopter, the free-roam herd, the scenery and three lists of 22 levels (jungle and
+safari, challenge, pro). Each scene has its own seed and its own ground, so the levels differ
+while the structure stays the same. Every target of every level stands on the ground in plain
+sight of where its level puts the player; nothing stands in a line of fire.
+
+The animals (content/prefabs/<Species>.json) are the targets the rifle kills: a root tagged
+"Animals" and hit zones tagged "Animal" below it. content/prefabs/pro/<Species>.json are the
+same animals for the head-shot-only levels.
 
 The output depends on nothing but this file: the random draws come from our own generator, so
 every run, on every Python 3, writes the same bytes. Edit the tables here and re-run rather than
@@ -27,7 +33,16 @@ FARTHEST_TARGET = 400.0
 CHALLENGE_FIRST_TIME = 60
 CHALLENGE_LAST_TIME = 180
 
-ANIMAL_TAG = "Animals"
+ANIMAL_TAG = "Animals"  # an animal's root: the level manager counts these
+ZONE_TAG = "Animal"  # a hit zone the bullet kills through
+ATTACKER_TAG = "AttackDino"  # the body of a dinosaur that charges
+
+# Where the player's eye is above the feet.
+EYE_HEIGHT = 1.65
+# The rifle and what only the weapon camera draws live on this layer.
+WEAPON_LAYER = 8
+# Rays of the rifle and of the bullet pass through this layer: the player's own body.
+IGNORE_RAYCAST_LAYER = 2
 
 
 # --- Deterministic random draws -------------------------------------------------------------
@@ -121,10 +136,12 @@ def smoothstep(t):
 class ValleyGround:
     """A wide bowl of pine slopes around a grassy floor at 110 m, with rolling hills."""
 
+    material = "grass"
+
     def __init__(self, draws):
         self.p = [draws.uniform(0, 2 * math.pi) for _ in range(3)]
 
-    def height(self, x, z):
+    def shape(self, x, z):
         r = math.hypot(x, z)
         bowl = 70.0 * (1.0 - math.exp(-((r / 650.0) ** 2)))
         hills = 7.0 * math.sin(x / 83.0 + self.p[0]) * math.cos(z / 97.0 + self.p[1])
@@ -132,12 +149,12 @@ class ValleyGround:
         return 110.0 + bowl + hills + ripples
 
     def vantage(self, draws):
-        """A place on the slopes and the way it looks: toward the floor."""
+        """A place on the slopes, (x, z), and the way it looks: toward the floor."""
         a = draws.uniform(0, 2 * math.pi)
         r = draws.uniform(300.0, 520.0)
         x, z = r * math.sin(a), r * math.cos(a)
         inward = math.degrees(math.atan2(-x, -z))
-        return (x, self.height(x, z), z), inward + draws.uniform(-35.0, 35.0)
+        return (x, z), inward + draws.uniform(-35.0, 35.0)
 
     def centre(self):
         return (0.0, 0.0)
@@ -146,13 +163,15 @@ class ValleyGround:
 class CanyonGround:
     """A winding river floor at 240 m between red walls that rise to a rim near 330 m."""
 
+    material = "dirt"
+
     def __init__(self, draws):
         self.p = [draws.uniform(0, 2 * math.pi) for _ in range(4)]
 
     def river(self, x):
         return 140.0 * math.sin(x / 310.0 + self.p[0])
 
-    def height(self, x, z):
+    def shape(self, x, z):
         d = abs(z - self.river(x))
         walls = 85.0 * smoothstep((d - 60.0) / 220.0)
         mesas = 8.0 * math.sin(x / 57.0 + self.p[1]) * math.sin(z / 63.0 + self.p[2])
@@ -160,25 +179,88 @@ class CanyonGround:
         return 240.0 + walls + mesas * smoothstep(d / 200.0) + rubble
 
     def vantage(self, draws):
-        """A place on one rim and the way it looks: across, or down along, the canyon."""
+        """A place on one rim, (x, z), and the way it looks: across, or down along, the canyon."""
         x = draws.uniform(-700.0, 700.0)
         side = 1.0 if draws.unit() < 0.5 else -1.0
         z = self.river(x) + side * draws.uniform(200.0, 320.0)
         across = math.degrees(math.atan2(0.0, -side))  # toward the river
-        return (x, self.height(x, z), z), across + draws.uniform(-50.0, 50.0)
+        return (x, z), across + draws.uniform(-50.0, 50.0)
 
     def centre(self):
         return (0.0, self.river(0.0))
 
 
+class Terrain:
+    """The ground as the game holds it: a height field sampled from the shape.
+
+    Everything stands on the sampled ground, not on the shape, so that feet meet the collider
+    exactly. `height` reads between samples as the engine's terrain collider does: each cell is
+    cut along the diagonal from (x+1, z) to (x, z+1)."""
+
+    SIZE = 2560.0
+    RESOLUTION = 129  # 20 m between samples
+    ORIGIN = (-1280.0, -1280.0)
+
+    def __init__(self, ground):
+        self.ground = ground
+        self.cell = self.SIZE / (self.RESOLUTION - 1)
+        ox, oz = self.ORIGIN
+        res = self.RESOLUTION
+        self.samples = [num(ground.shape(ox + i * self.cell, oz + j * self.cell), 1)
+                        for j in range(res) for i in range(res)]
+
+    def height(self, x, z):
+        res = self.RESOLUTION
+        top = float(res - 1)
+        fx = min(max((x - self.ORIGIN[0]) / self.cell, 0.0), top)
+        fz = min(max((z - self.ORIGIN[1]) / self.cell, 0.0), top)
+        i = min(int(fx), res - 2)
+        j = min(int(fz), res - 2)
+        u, v = fx - i, fz - j
+        h = self.samples
+        h00, h10 = h[j * res + i], h[j * res + i + 1]
+        h01, h11 = h[(j + 1) * res + i], h[(j + 1) * res + i + 1]
+        if u + v <= 1:
+            return h00 + (h10 - h00) * u + (h01 - h00) * v
+        return h11 + (h01 - h11) * (1 - u) + (h10 - h11) * (1 - v)
+
+    def point(self, x, z):
+        return (x, self.height(x, z), z)
+
+    def sees(self, eye, target, clearance=0.25, near_end=3.0):
+        """Whether the line from `eye` to `target` stays `clearance` above the ground, up to
+        `near_end` metres before the target (where the target's own ground begins)."""
+        d = distance(eye, target)
+        steps = int((d - near_end) / 2.0)
+        for k in range(1, steps + 1):
+            t = k * 2.0 / d
+            x = eye[0] + (target[0] - eye[0]) * t
+            y = eye[1] + (target[1] - eye[1]) * t
+            z = eye[2] + (target[2] - eye[2]) * t
+            if y < self.height(x, z) + clearance:
+                return False
+        return True
+
+    def components(self):
+        res = self.RESOLUTION
+        size = [num(self.SIZE), 1, num(self.SIZE)]
+        return [
+            {"type": "TerrainCollider", "resolution": res, "size": size, "heights": self.samples},
+            {"type": "TerrainRenderer", "resolution": res, "size": size, "heights": self.samples,
+             "material": self.ground.material},
+        ]
+
+
 # --- Objects ------------------------------------------------------------------------------------
 
 
-def obj(name, *, tag=None, active=True, position=None, rotation=None, scale=None,
+def obj(name, *, tag=None, layer=None, active=True, position=None, rotation=None, scale=None,
         components=None, children=None):
     o = {"name": name}
     if tag:
         o["tag"] = tag
+    if layer:
+        o["layer"] = layer
     if not active:
         o["active"] = False
     if position is not None:
@@ -194,7 +276,7 @@ def obj(name, *, tag=None, active=True, position=None, rotation=None, scale=None
     return o
 
 
-def inst(prefab, *, name=None, active=True, position=None, rotation=None):
+def inst(prefab, *, name=None, active=True, position=None, rotation=None, overrides=None):
     o = {"prefab": prefab}
     if name:
         o["name"] = name
@@ -204,6 +286,8 @@ def inst(prefab, *, name=None, active=True, position=None, rotation=None):
         o["position"] = position
     if rotation is not None:
         o["rotation"] = rotation
+    if overrides:
+        o["overrides"] = overrides
     return o
 
 
@@ -211,8 +295,10 @@ def ref(path):
     return "@/" + path
 
 
-def audio(clip, *, loop=False, play_on_awake=False, volume=1.0):
-    c = {"type": "AudioSource", "clip": clip}
+def audio(clip=None, *, loop=False, play_on_awake=False, volume=1.0):
+    c = {"type": "AudioSource"}
+    if clip:
+        c["clip"] = clip
     if volume != 1.0:
         c["volume"] = volume
     if loop:
@@ -222,89 +308,381 @@ def audio(clip, *, loop=False, play_on_awake=False, volume=1.0):
     return c
 
 
-def text(value, size=24, colour=(1, 1, 1)):
-    return {"type": "Text", "text": value, "color": list(colour), "fontSize": size}
+def mesh(name, material=None):
+    c = {"type": "MeshRenderer", "mesh": name}
+    if material:
+        c["material"] = material
+    return c
 
 
-# --- Prefabs ------------------------------------------------------------------------------------
-
-# Each animal: its body, head and legs, sized as the animal stands, root at the feet, facing +Z.
-# The hit zones will hang off these names.
+def box_mesh(size, material):
+    return mesh("box:%s,%s,%s" % tuple(num(s, 3) for s in size), material)
 
 
-def quadruped(name, *, hip, length, width, head, head_extra=None, tail=None):
-    half = length * 0.36
-    side = width * 0.38
-    leg_y = hip * 0.5
-    head_children = [obj(n, position=p) for n, p in (head_extra or [])]
-    children = [
-        obj("Body", position=vec(0, hip, 0), scale=vec(width, hip * 0.6, length)),
-        obj("Head", position=vec(*head), children=head_children or None),
-        obj("Leg FL", position=vec(-side, leg_y, half), scale=vec(0.12, hip, 0.12)),
-        obj("Leg FR", position=vec(side, leg_y, half), scale=vec(0.12, hip, 0.12)),
-        obj("Leg BL", position=vec(-side, leg_y, -half), scale=vec(0.12, hip, 0.12)),
-        obj("Leg BR", position=vec(side, leg_y, -half), scale=vec(0.12, hip, 0.12)),
+# --- Animals ------------------------------------------------------------------------------------
+#
+# An animal is a root tagged "Animals" at its feet, facing +Z, with the clip player (walk, death,
+# hit), the drawn motion, the cry, and hit zones below it: each zone a collider tagged "Animal"
+# with its EnemyDeath and Hit_Normal. Zones whose names hold "Head" or "Neck" are head shots.
+# The parts' sizes follow the built-in animal models, so what is drawn is what is struck.
+
+
+class Zone:
+    """One hit zone: its collider, and the model part it carries (drawn on the same object)."""
+
+    def __init__(self, name, position, collider, *, visual=None, material=None, rotation=None,
+                 scale=None, head=False, children=None):
+        self.name = name
+        self.position = position
+        self.collider = collider  # ("box", w, h, d) | ("sphere", r) | ("capsule", r, h)
+        # A mesh name; None draws the collider's shape; False draws nothing here (the head's
+        # model holds the neck, the skeleton's bone holds the dinosaur's head).
+        self.visual = visual
+        self.material = material
+        self.rotation = rotation
+        self.scale = scale
+        self.head = head
+        self.children = children or []
+
+
+def collider_component(collider):
+    kind = collider[0]
+    if kind == "box":
+        return {"type": "BoxCollider", "size": vec(*collider[1:], places=3)}
+    if kind == "sphere":
+        return {"type": "SphereCollider", "radius": num(collider[1], 3)}
+    return {"type": "CapsuleCollider", "radius": num(collider[1], 3),
+            "height": num(collider[2], 3)}
+
+
+def collider_mesh(collider, material):
+    kind = collider[0]
+    if kind == "box":
+        return box_mesh(collider[1:], material)
+    if kind == "sphere":
+        return mesh("sphere:%s" % num(2 * collider[1], 3), material)
+    return mesh("capsule:%s,%s" % (num(2 * collider[1], 3), num(collider[2], 3)), material)
+
+
+class Species:
+    def __init__(self, name, *, cry, clips, death, hit, run, zones, extras=(), attacker=False):
+        self.name = name
+        self.cry = cry
+        self.clips = clips  # [default, ...]
+        self.death = death
+        self.hit = hit
+        self.run = run
+        self.zones = zones
+        self.extras = extras  # drawn parts that are not struck: tails, bones
+        self.attacker = attacker
+
+
+def zone_object(species, zone, material):
+    death = {"type": "EnemyDeath", "deathType": "Animation", "deathanim": species.death,
+             "runAnim": species.run, "hitanim": species.hit, "parentobject": ref(""),
+             "scoreadd": True}
+    if species.attacker:
+        death["attackAnim"] = "Attack"
+    if zone.head:
+        death["headshot"] = True
+    components = [collider_component(zone.collider), death, {
+        "type": "Hit_Normal", "RootObject": ref(""), "ParticleHit": ref("Effects/Blood"),
+        "DecayFX": ref("Effects/Wound"), "DecayDuration": 10, "Sounds": ["strike body"]}]
+    if zone.visual:
+        components.append(mesh(zone.visual, zone.material))
+    elif zone.visual is None:
+        components.append(collider_mesh(zone.collider, zone.material or material))
+    children = [part_object(c) for c in zone.children]
+    return obj(zone.name, tag=ZONE_TAG, position=vec(*zone.position, places=3),
+               rotation=zone.rotation, scale=zone.scale, components=components,
+               children=children or None)
+
+
+def part_object(part):
+    """A drawn part that bullets pass through: (name, position, mesh, material[, rotation])."""
+    name, position, visual, material = part[:4]
+    rotation = part[4] if len(part) > 4 else None
+    return obj(name, position=vec(*position, places=3), rotation=rotation,
+               components=[mesh(visual, material)])
+
+
+def quadruped_zones(*, body_y, body, head, head_r, head_mesh, neck, neck_r, neck_h, neck_tilt,
+                    leg_x, leg_z, leg_h, leg_w, head_scale=None, head_parts=()):
+    legs = []
+    for corner, sx, sz in (("FL", -1, 1), ("FR", 1, 1), ("BL", -1, -1), ("BR", 1, -1)):
+        legs.append(Zone("Leg " + corner, (sx * leg_x, leg_h / 2, sz * leg_z),
+                         ("box", leg_w, leg_h, leg_w)))
+    return [
+        Zone("Body", (0, body_y, 0), ("box",) + tuple(body)),
+        Zone("Neck", neck, ("capsule", neck_r, neck_h), rotation=euler(neck_tilt, 0),
+             visual=False, head=True),
+        Zone("Head", head, ("sphere", head_r), visual=head_mesh, head=True,
+             scale=[head_scale] * 3 if head_scale else None, children=list(head_parts)),
+    ] + legs
+
+
+def deer_like(name, k, *, cry):
+    """The deer's shape at `k` times its size (the elk is a big deer)."""
+    def s(*p):
+        return tuple(k * c for c in p)
+
+    return Species(name, cry=cry, clips=["walk", "death", "hit", "run", "idle"],
+                   death="death", hit="hit", run="run",
+                   zones=quadruped_zones(
+                       body_y=k * 1.0, body=s(0.45, 0.6, 1.4), head=s(0, 1.6, 0.85),
+                       head_r=0.16, head_mesh="deer head", head_scale=num(k) if k != 1 else None,
+                       head_parts=[("Antlers", (0, 0.25, -0.05), "antlers", None)],
+                       neck=s(0, 1.33, 0.72), neck_r=k * 0.09, neck_h=k * 0.45, neck_tilt=30,
+                       leg_x=k * 0.17, leg_z=k * 0.5, leg_h=k * 1.0, leg_w=k * 0.1),
+                   extras=[("Tail", s(0, 1.05, -0.72), "tail", None)])
+
+
+def raptor_like(name, k, *, head_bone, skin):
+    """A two-legged hunter at `k` times the raptor's size. With `head_bone` the head zone
+    "Headcollider" starts beside the skeleton's "head" and rides on it once the level runs."""
+    def s(*p):
+        return tuple(num(k * c, 3) for c in p)
+
+    head_at = s(0, 1.95, 1.05)
+    head = Zone("Headcollider", head_at, ("sphere", 0.21), visual=False if head_bone else None,
+                head=True, scale=[num(k)] * 3 if (k != 1 and not head_bone) else None)
+    if not head_bone:
+        head.visual = "raptor head"
+        head.children = [("Jaw", (0, -0.12, 0.2), "jaw", None)]
+    zones = [
+        Zone("Deathcollider", s(0, 1.25, 0), ("box",) + s(0.6, 0.8, 1.6), material=skin),
+        Zone("Neck", s(0, 1.6, 0.75), ("capsule", k * 0.11, k * 0.55), rotation=euler(30, 0),
+             material=skin, head=True),
+        head,
+        Zone("Leg L", s(-0.25, 0.6, -0.1), ("box",) + s(0.18, 1.2, 0.18), material=skin),
+        Zone("Leg R", s(0.25, 0.6, -0.1), ("box",) + s(0.18, 1.2, 0.18), material=skin),
+        Zone("Tail", s(0, 1.3, -1.5), ("box",) + s(0.25, 0.25, 1.8), material=skin),
     ]
-    if tail:
-        children.append(obj("Tail", position=vec(*tail)))
-    return {"object": obj(name, tag=ANIMAL_TAG, children=children)}
-
-
-def raptor():
-    children = [
-        obj("Body", position=vec(0, 1.25, 0), scale=vec(0.6, 0.8, 1.6)),
-        obj("Neck", position=vec(0, 1.6, 0.75)),
-        obj("Head", position=vec(0, 1.95, 1.05), children=[obj("Jaw", position=vec(0, -0.12, 0.2))]),
-        obj("Arm L", position=vec(-0.25, 1.25, 0.6)),
-        obj("Arm R", position=vec(0.25, 1.25, 0.6)),
-        obj("Leg L", position=vec(-0.25, 0.6, -0.1), scale=vec(0.18, 1.2, 0.18)),
-        obj("Leg R", position=vec(0.25, 0.6, -0.1), scale=vec(0.18, 1.2, 0.18)),
-        obj("Tail", position=vec(0, 1.3, -1.5), scale=vec(0.25, 0.25, 1.8)),
+    extras = [
+        ("Arm L", s(-0.25, 1.25, 0.6), "box:%s,%s,%s" % s(0.08, 0.35, 0.08), skin,
+         euler(40, 0)),
+        ("Arm R", s(0.25, 1.25, 0.6), "box:%s,%s,%s" % s(0.08, 0.35, 0.08), skin,
+         euler(40, 0)),
     ]
-    return {"object": obj("Raptor", tag=ANIMAL_TAG, children=children)}
+    if head_bone:
+        extras.append(("head", head_at, "raptor head", None))
+    return Species(name, cry="dino roar",
+                   clips=["IdleAtk1", "Walk", "Run", "Death", "Hit", "Attack"],
+                   death="Death", hit="Hit", run="Run", zones=zones, extras=extras,
+                   attacker=True)
 
 
-ANIMAL_PREFABS = {
-    "Deer": quadruped("Deer", hip=1.0, length=1.4, width=0.45, head=(0, 1.6, 0.85),
-                      head_extra=[("Antlers", vec(0, 0.25, -0.05))], tail=(0, 1.05, -0.72)),
-    "Boar": quadruped("Boar", hip=0.55, length=1.2, width=0.5, head=(0, 0.6, 0.75),
-                      head_extra=[("Tusks", vec(0, -0.1, 0.2))], tail=(0, 0.6, -0.62)),
-    "Bear": quadruped("Bear", hip=0.9, length=1.8, width=0.85, head=(0, 1.15, 1.1)),
-    "Wolf": quadruped("Wolf", hip=0.6, length=1.1, width=0.35, head=(0, 0.8, 0.72),
-                      tail=(0, 0.65, -0.75)),
-    "Raptor": raptor(),
+SPECIES = {
+    "Deer": deer_like("Deer", 1.0, cry="deer cry"),
+    # The elk has no call of its own yet; it bellows like the deer.
+    "Elk": deer_like("Elk", 1.3, cry="deer cry"),
+    "Boar": Species("Boar", cry="boar cry", clips=["walk", "death", "hit", "run", "eat"],
+                    death="death", hit="hit", run="run",
+                    zones=quadruped_zones(
+                        body_y=0.55, body=(0.5, 0.33, 1.2), head=(0, 0.6, 0.75), head_r=0.17,
+                        head_mesh="boar head",
+                        head_parts=[("Tusks", (0, -0.1, 0.2), "tusks", None)],
+                        neck=(0, 0.6, 0.58), neck_r=0.14, neck_h=0.36, neck_tilt=80,
+                        leg_x=0.19, leg_z=0.43, leg_h=0.55, leg_w=0.12),
+                    extras=[("Tail", (0, 0.6, -0.62), "tail", "fur dark brown")]),
+    # The wolf has no howl of its own yet; the bear's growl stands in.
+    "Wolf": Species("Wolf", cry="bear roar", clips=["walk", "death", "hit", "run", "idle"],
+                    death="death", hit="hit", run="run",
+                    zones=quadruped_zones(
+                        body_y=0.6, body=(0.35, 0.36, 1.1), head=(0, 0.8, 0.72), head_r=0.13,
+                        head_mesh="wolf head", neck=(0, 0.72, 0.58), neck_r=0.08, neck_h=0.3,
+                        neck_tilt=50, leg_x=0.13, leg_z=0.4, leg_h=0.6, leg_w=0.1),
+                    extras=[("Tail", (0, 0.65, -0.75), "box:0.08,0.08,0.4", "fur grey",
+                             euler(30, 0))]),
+    "Bear": Species("Bear", cry="bear roar", clips=["walk", "death", "hit", "run", "idle"],
+                    death="death", hit="hit", run="run",
+                    zones=quadruped_zones(
+                        body_y=0.9, body=(0.85, 0.54, 1.8), head=(0, 1.15, 1.1), head_r=0.21,
+                        head_mesh="bear head", neck=(0, 1.05, 0.92), neck_r=0.2, neck_h=0.45,
+                        neck_tilt=80, leg_x=0.32, leg_z=0.65, leg_h=0.9, leg_w=0.16),
+                    extras=[("Tail", (0, 1.0, -0.92), "tail", "fur dark brown")]),
+    # The two dinosaurs that charge once hit. Their charge mover comes with the attack levels.
+    "Deinonychus": raptor_like("Deinonychus", 1.0, head_bone=True, skin="scales"),
+    "Allosaurus": raptor_like("Allosaurus", 1.8, head_bone=False, skin="scales olive"),
 }
+
+ANIMAL_MATERIALS = {"Deer": "fur", "Elk": "fur brown", "Boar": "fur dark brown",
+                    "Wolf": "fur grey", "Bear": "fur dark brown", "Deinonychus": "scales",
+                    "Allosaurus": "scales olive"}
+
+ANIMALS = ["Deer", "Elk", "Boar", "Wolf", "Bear"]
+DINOSAURS = ["Deinonychus", "Allosaurus"]
+
+
+def attacker_animator():
+    states = [{"name": n, "clip": n} for n in
+              ("IdleAtk1", "Walk", "Run", "RunJumpStart", "Attack", "R_AttackMidAir", "Back",
+               "Death", "Hit")]
+    transitions = [
+        {"from": "RunJumpStart", "to": "Attack", "trigger": "AttackTrigger"},
+        {"from": "R_AttackMidAir", "to": "Back", "trigger": "ReverseTrigger"},
+        {"from": "Attack", "to": "Run"},
+    ]
+    return {"type": "Animator", "states": states, "transitions": transitions,
+            "defaultState": "IdleAtk1"}
+
+
+def animal_prefab(species):
+    material = ANIMAL_MATERIALS[species.name]
+    zones = [zone_object(species, z, material) for z in species.zones]
+    extras = [part_object(p) for p in species.extras]
+    effects = obj("Effects", active=False, children=[
+        obj("Blood", components=[{"type": "ParticleSystem", "preset": "blood"}]),
+        obj("Wound", components=[mesh("sphere:0.08", "blood")]),
+    ])
+    components = [
+        {"type": "Animation", "clips": species.clips, "clip": species.clips[0]},
+        {"type": "AnimatedPose"},
+        audio(species.cry),
+    ]
+    if species.attacker:
+        components.insert(1, attacker_animator())
+        components.append({"type": "AnimationEventCaller"})
+        # The zones hang off the body, which tells the rifle not to follow the shot.
+        children = [obj("Body", tag=ATTACKER_TAG, children=zones + extras), effects]
+    else:
+        children = zones + extras + [effects]
+    return {"object": obj(species.name, tag=ANIMAL_TAG, components=components,
+                          children=children)}
+
+
+def body_zone_paths(species):
+    """Paths, from the root, of the zones that are not head zones."""
+    base = "Body/" if species.attacker else ""
+    return [base + z.name for z in species.zones if not z.head]
+
+
+def pro_variant(species):
+    """Head shots only: a kill through any other zone fails the level."""
+    return {"object": {"prefab": species.name, "overrides": [
+        {"path": p, "component": "EnemyDeath", "field": "failedcall", "value": True}
+        for p in body_zone_paths(species)]}}
+
+
+# --- The player's rig -----------------------------------------------------------------------
+
+
+ZOOM_STEPS = [30, 20, 12, 7, 4]  # the scope's fields of view, degrees
+
+
+def rifle():
+    return obj("Rifle", layer=WEAPON_LAYER, position=vec(0.2, -0.24, 0.6), components=[
+        {"type": "Gun",
+         "Bullets": ref("Templates/Bullet"),
+         "Shell": ref("Templates/Shell"),
+         "ShellSpawn": ref("Main Camera/GunView/Rifle/ShellSpawn"),
+         "NormalCamera": ref("Main Camera"),
+         "ZoomFOVLists": ZOOM_STEPS,
+         "CrosshairImg": "crosshair",
+         "CrosshairZoom": "scope",
+         "SoundGunFire": "gunshot",
+         "SoundBoltStart": "bolt",
+         "SoundBoltEnd": "bolt",
+         "SoundReloadStart": "reload",
+         "SoundReloadEnd": "bolt",
+         "Clip": 5,
+         "ClipSize": 5,
+         "AmmoPack": 30,
+         "AmmoPackMax": 30,
+         "rayCastOrigin": ref("Main Camera")},
+        {"type": "Animation", "clips": ["Idle", "Shoot", "Reload", "Bolt"], "clip": "Idle"},
+        {"type": "AnimatedPose"},
+        audio(),
+        mesh("rifle"),
+    ], children=[
+        obj("Scope", layer=WEAPON_LAYER, position=vec(0, 0.08, 0.1), components=[mesh("scope")]),
+        obj("Bolt", layer=WEAPON_LAYER, position=vec(0.04, 0.03, -0.08),
+            components=[mesh("bolt")]),
+        obj("Muzzle", layer=WEAPON_LAYER, position=vec(0, 0.02, 0.95)),
+        # Cases fly out to the right of the breech.
+        obj("ShellSpawn", layer=WEAPON_LAYER, position=vec(0.04, 0.03, 0.02)),
+    ])
+
+
+def player_rig():
+    view = obj("Main Camera", tag="MainCamera", position=vec(0, EYE_HEIGHT, 0), components=[
+        {"type": "Camera", "fieldOfView": 60, "depth": 0,
+         "cullingMask": ~(1 << WEAPON_LAYER)},
+        {"type": "AudioListener"},
+    ], children=[
+        # Draws the rifle over the world, so it never sinks into a slope.
+        obj("Weapon Camera", components=[
+            {"type": "Camera", "fieldOfView": 60, "nearClip": 0.01, "farClip": 10, "depth": 1,
+             "cullingMask": 1 << WEAPON_LAYER, "clearColor": False}]),
+        # Brings the rifle up to the eye and back when the scope opens and closes.
+        obj("GunView", components=[
+            {"type": "Animator", "enabled": False, "defaultState": "ScopeClose",
+             "states": [{"name": "ScopeOpen", "clip": "ScopeOpen"},
+                        {"name": "ScopeClose", "clip": "ScopeClose"}]},
+        ], children=[rifle()]),
+    ])
+    templates = obj("Templates", active=False, children=[
+        obj("Bullet", tag="Bullet", components=[
+            {"type": "AS_Bullet", "ParticleHit": ref("Templates/Dust"),
+             "MuzzleVelocityMin": 40, "MuzzleVelocityMax": 1000},
+            {"type": "Rigidbody", "mass": 1, "drag": 0, "angularDrag": 0, "useGravity": False},
+            audio(),
+            mesh("capsule:0.02,0.06", "metal"),
+        ]),
+        obj("Shell", layer=IGNORE_RAYCAST_LAYER, components=[
+            {"type": "Rigidbody", "mass": 0.02},
+            {"type": "BoxCollider", "size": vec(0.012, 0.012, 0.05, places=3)},
+            mesh("box:0.012,0.012,0.05", "yellow"),
+        ]),
+        obj("Dust", components=[{"type": "ParticleSystem", "preset": "dust"}]),
+    ])
+    return {"object": obj("Player", tag="Player", layer=IGNORE_RAYCAST_LAYER, components=[
+        {"type": "CharacterController", "radius": 0.4, "height": 1.8,
+         "center": vec(0, 0.9, 0)},
+        {"type": "FPSController", "viewCamera": ref("Main Camera"),
+         "weaponCamera": ref("Main Camera/Weapon Camera")},
+        {"type": "WeaponHolder", "camera": ref("Main Camera"),
+         "weapons": [ref("Main Camera/GunView/Rifle")]},
+        {"type": "FPSInputController", "gunHanddle": ref(""), "FPSmotor": ref("")},
+        {"type": "FPSCollision"},
+        {"type": "MouseLock"},
+    ], children=[
+        view,
+        # What a charging dinosaur's head bites.
+        obj("PlayerHitChecker", tag="Player", layer=IGNORE_RAYCAST_LAYER, components=[
+            {"type": "CapsuleCollider", "isTrigger": True, "radius": 0.6, "height": 2,
+             "center": vec(0, 1, 0)},
+            {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+        ]),
+        templates,
+    ])}
+
 
 # Where the player stands on each vehicle, in its own frame.
 JEEP_STAND = (0.0, 1.55, -1.0)
 HELICOPTER_DOOR = (1.1, 1.45, 0.6)
 HELICOPTER_HEIGHT = 95.0  # above the ground under it
 
-RIG_PREFABS = {
-    "PlayerRig": {"object": obj("Player", tag="Player", children=[
-        obj("Main Camera", tag="MainCamera", position=vec(0, 1.65, 0),
-            components=[{"type": "AudioListener"}], children=[
-                obj("Rifle", position=vec(0.22, -0.2, 0.45), children=[
-                    obj("Scope", position=vec(0, 0.08, 0.1)),
-                    obj("Muzzle", position=vec(0, 0, 0.9)),
-                ]),
-            ]),
-        obj("Feet", position=vec(0, 0, 0)),
-    ])},
-    "Jeep": {"object": obj("Jeep", children=[
-        obj("Body", position=vec(0, 0.9, 0), scale=vec(1.8, 1.0, 4.2)),
+VEHICLE_PREFABS = {
+    "Jeep": {"object": obj("Jeep", components=[mesh("jeep")], children=[
         obj("Wheel FL", position=vec(-0.85, 0.4, 1.35)),
         obj("Wheel FR", position=vec(0.85, 0.4, 1.35)),
         obj("Wheel BL", position=vec(-0.85, 0.4, -1.35)),
         obj("Wheel BR", position=vec(0.85, 0.4, -1.35)),
         obj("Roll Bar", position=vec(0, 1.9, -0.4)),
+        # The bed the hunter stands on in safari and free roam.
+        obj("Bed", position=vec(0, JEEP_STAND[1] - 0.1, JEEP_STAND[2]),
+            components=[{"type": "BoxCollider", "size": vec(1.6, 0.2, 2.0)}]),
         obj("Standing Spot", position=vec(*JEEP_STAND)),
     ])},
-    "Helicopter": {"object": obj("Helicopter", children=[
-        obj("Fuselage", position=vec(0, 1.5, 0), scale=vec(2.2, 2.4, 6.0)),
+    "Helicopter": {"object": obj("Helicopter", components=[mesh("helicopter")], children=[
         obj("Main Rotor", position=vec(0, 3.2, 0)),
         obj("Tail Boom", position=vec(0, 1.8, -5.0)),
         obj("Tail Rotor", position=vec(0.3, 2.4, -8.5)),
+        # The skid step by the open door that the hunter stands on in pro levels.
+        obj("Door Step", position=vec(HELICOPTER_DOOR[0] + 0.3, HELICOPTER_DOOR[1] - 0.1,
+                                      HELICOPTER_DOOR[2]),
+            components=[{"type": "BoxCollider", "size": vec(1.4, 0.2, 1.6)}]),
         obj("Door Seat", position=vec(*HELICOPTER_DOOR)),
     ])},
 }
@@ -314,22 +692,26 @@ RIG_PREFABS = {
 
 
 class SceneRecipe:
-    def __init__(self, file_name, title, seed, ground_kind, animals, sky_fog, ambient):
+    def __init__(self, file_name, title, seed, ground_kind, animals, dinosaurs, sky_fog,
+                 ambient):
         self.file_name = file_name
         self.title = title
         self.seed = seed
         self.ground_kind = ground_kind
         self.animals = animals  # in the order they appear as the levels go on
+        self.dinosaurs = dinosaurs  # level number -> the dinosaur that joins that hunt
         self.sky_fog = sky_fog
         self.ambient = ambient
 
 
 RECIPES = [
     SceneRecipe("valley.json", "Pine Valley", 0x5EED0001, ValleyGround,
-                ["Deer", "Boar", "Wolf", "Bear", "Raptor"],
+                ["Deer", "Boar", "Wolf", "Elk", "Bear"],
+                {17: "Deinonychus", 19: "Allosaurus", 20: "Deinonychus", 22: "Allosaurus"},
                 sky_fog=([0.62, 0.72, 0.80], 0.0012), ambient=[0.36, 0.40, 0.42]),
     SceneRecipe("canyon.json", "Red Canyon", 0x5EED0002, CanyonGround,
-                ["Boar", "Wolf", "Deer", "Raptor", "Bear"],
+                ["Boar", "Wolf", "Deer", "Bear", "Elk"],
+                {16: "Allosaurus", 18: "Deinonychus", 21: "Allosaurus", 22: "Deinonychus"},
                 sky_fog=([0.82, 0.66, 0.52], 0.0009), ambient=[0.44, 0.36, 0.30]),
 ]
 
@@ -353,6 +735,11 @@ LISTS = {
     "levelManagerProMode": ListRecipe("ProLevels", 37, head_start=4, extra=1,
                                       from_helicopter=True),
 }
+
+# The low end of what a shot at any animal aims over: the boar's back.
+AIM_HEIGHT = 0.45
+# How far from a line of fire an animal's middle must stay: the largest dinosaur's reach.
+BLOCK_RADIUS = 4.5
 
 
 def target_count(level, recipe, draws):
@@ -382,25 +769,42 @@ def target_band(level):
     return lo, hi
 
 
-def scatter(ground, draws, origin, look, band, spread, also_near=None):
-    """A spot on the ground in the band from `origin`, within `spread` degrees of `look`.
-
-    `also_near`, when given, is a second eye (the helicopter door) that must see the spot within
-    the farthest sight line too."""
+def scatter(terrain, draws, origin, look, band, spread, eye, taken=()):
+    """A spot on the ground in the band from `origin`, within `spread` degrees of `look`, in
+    plain sight of `eye` and clear of the spots already `taken`."""
     lo, hi = band
     for _ in range(200):
         bearing = math.radians(look + draws.uniform(-spread, spread))
         d = draws.uniform(lo, hi)
-        x = origin[0] + d * math.sin(bearing)
-        z = origin[2] + d * math.cos(bearing)
-        spot = (x, ground.height(x, z), z)
-        if not NEAREST_TARGET <= distance(origin, spot) <= FARTHEST_TARGET:
+        spot = terrain.point(origin[0] + d * math.sin(bearing), origin[2] + d * math.cos(bearing))
+        if not NEAREST_TARGET <= distance(eye, spot) <= FARTHEST_TARGET:
             continue
-        if also_near and distance(also_near, spot) > FARTHEST_TARGET:
+        if any(distance(spot, t) < 12.0 for t in taken):
+            continue
+        aim = (spot[0], spot[1] + AIM_HEIGHT, spot[2])
+        if not terrain.sees(eye, aim):
+            continue
+        # Nothing already placed stands in the line of fire, and the new animal stands in
+        # none of theirs (a dinosaur may take any place, so every animal counts as a big one).
+        if any(_near_line(eye, aim, _middle_of(t), BLOCK_RADIUS) for t in taken):
+            continue
+        if any(_near_line(eye, (t[0], t[1] + AIM_HEIGHT, t[2]), _middle_of(spot), BLOCK_RADIUS)
+               for t in taken):
             continue
         return spot
-    raise SystemExit("make_gameplay_scenes: no spot on the ground %.0f-%.0f m from %s"
-                     % (lo, hi, origin))
+    return None
+
+
+def _middle_of(spot):
+    return (spot[0], spot[1] + 1.5, spot[2])
+
+
+def _near_line(a, b, p, radius):
+    """Whether `p` lies within `radius` of the segment from `a` to `b`."""
+    ab = [b[k] - a[k] for k in range(3)]
+    ap = [p[k] - a[k] for k in range(3)]
+    t = max(0.0, min(1.0, sum(ab[k] * ap[k] for k in range(3)) / sum(c * c for c in ab)))
+    return distance(p, [a[k] + ab[k] * t for k in range(3)]) < radius
 
 
 def centroid(points):
@@ -413,177 +817,450 @@ def animal(prefab, name, spot, draws):
                 rotation=euler(0, draws.uniform(0, 360)))
 
 
-def build_level(level, recipe, scene, ground, draws, heli_door):
-    count = target_count(level, recipe, draws)
-    pool, newcomer = animals_for(level, recipe, scene)
-    band = target_band(level)
+def place_hunt(count, recipe, terrain, draws, band, heli_door):
+    """Where the player stands, the eye, and `count` targets in sight of it; None when this
+    vantage does not see enough ground (another is drawn)."""
     if heli_door is None:
-        eye, look = ground.vantage(draws)
+        (x, z), look = terrain.ground.vantage(draws)
+        spot = terrain.point(x, z)
         spread = 30.0
-        look_from = eye
+        eye = (spot[0], spot[1] + EYE_HEIGHT, spot[2])
     else:
         # Pro levels are shot from the helicopter's door; the entry keeps a spot on the ground
         # under it, and the targets lie all round.
-        cx, cz = ground.centre()
+        cx, cz = terrain.ground.centre()
         a = draws.uniform(0, 2 * math.pi)
         r = draws.uniform(5.0, 25.0)
-        x, z = cx + r * math.sin(a), cz + r * math.cos(a)
-        eye = (x, ground.height(x, z), z)
+        spot = terrain.point(cx + r * math.sin(a), cz + r * math.cos(a))
         look = draws.uniform(0, 360)
         spread = 40.0
         band = (max(band[0], 100.0), band[1])
-        look_from = heli_door
-    spots = [scatter(ground, draws, eye, look, band, spread, heli_door) for _ in range(count)]
+        eye = (heli_door[0], heli_door[1] + EYE_HEIGHT, heli_door[2])
+    spots = []
+    for _ in range(count):
+        at = scatter(terrain, draws, spot, look, band, spread, eye, spots)
+        if at is None:
+            return None
+        spots.append(at)
+    return spot, eye, spots
+
+
+def build_level(level, recipe, scene, terrain, draws, heli_door):
+    count = target_count(level, recipe, draws)
+    pool, newcomer = animals_for(level, recipe, scene)
+    band = target_band(level)
+    for _ in range(50):
+        placed = place_hunt(count, recipe, terrain, draws, band, heli_door)
+        if placed:
+            break
+    else:
+        raise SystemExit("make_gameplay_scenes: %s level %d: no vantage in sight of %d targets"
+                         % (recipe.root, level, count))
+    spot, eye, spots = placed
     # An animal shows up for sure on the level that brings it in; the rest are drawn.
     kinds = [draws.pick(pool) for _ in range(count)]
     if newcomer:
         kinds[0] = newcomer
     kinds.sort(key=pool.index)
-    children = [animal(kind, "%s %d" % (kind, k + 1), spot, draws)
-                for k, (kind, spot) in enumerate(zip(kinds, spots))]
-    pitch, yaw = facing((look_from[0], look_from[1] + 1.65, look_from[2]), centroid(spots))
+    # A dinosaur joins a few of the last hunts, in place of the last animal drawn.
+    dinosaur = scene.dinosaurs.get(level)
+    if dinosaur:
+        kinds[-1] = dinosaur
+    prefix = "pro/" if recipe.from_helicopter else ""
+    children = [animal(prefix + kind, "%s %d" % (kind, k + 1), at, draws)
+                for k, (kind, at) in enumerate(zip(kinds, spots))]
+    pitch, yaw = facing(eye, centroid(spots))
     level_obj = obj("Level %d" % level, active=False, children=children)
     entry = {
         "levelToOpen": ref("%s/Level %d" % (recipe.root, level)),
-        "playerPosition": vec(*eye),
+        # A hair above the ground, so the body settles onto it rather than starting in it.
+        "playerPosition": vec(spot[0], spot[1] + 0.05, spot[2]),
         "playerRotation": euler(pitch, yaw),
     }
     if recipe.timed:
         entry["Reverse_Time"] = challenge_time(level)
-    return level_obj, entry, kinds
+    sights = [(eye, (at[0], at[1] + AIM_HEIGHT, at[2])) for at in spots]
+    return level_obj, entry, kinds, sights
 
 
-def build_lists(scene, ground, draws, heli_door):
-    roots, fields, summary = [], {}, {}
+def build_lists(scene, terrain, draws, heli_door):
+    """The three lists' level roots, the manager's fields, the species of every level, and
+    every line of fire from where a level puts the player to its targets."""
+    roots, fields, summary, sights = [], {}, {}, []
     for list_name, recipe in LISTS.items():
         list_draws = draws.fork(recipe.salt)
         levels, entries, counts = [], [], []
         door = heli_door if recipe.from_helicopter else None
         for level in range(1, LEVEL_COUNT + 1):
-            level_obj, entry, kinds = build_level(level, recipe, scene, ground, list_draws, door)
+            level_obj, entry, kinds, lines = build_level(level, recipe, scene, terrain,
+                                                         list_draws, door)
+            sights += lines
             levels.append(level_obj)
             entries.append(entry)
             counts.append(kinds)
         roots.append(obj(recipe.root, children=levels))
         fields[list_name] = entries
         summary[list_name] = counts
-    return roots, fields, summary
+    return roots, fields, summary, sights
+
+
+# --- The HUD ------------------------------------------------------------------------------------
+
+HUD = "UIController"
+CANVAS = HUD + "/Canvas"
+
+WHITE, GOLD, RED, GREEN = (1, 1, 1), (1, 0.84, 0.2), (0.95, 0.25, 0.2), (0.4, 0.9, 0.4)
+
+# Anchors on the screen, (x, y) from the bottom-left corner.
+TOP_LEFT, TOP, TOP_RIGHT = (0, 1), (0.5, 1), (1, 1)
+LEFT, CENTRE, RIGHT = (0, 0.5), (0.5, 0.5), (1, 0.5)
+BOTTOM_LEFT, BOTTOM, BOTTOM_RIGHT = (0, 0), (0.5, 0), (1, 0)
+
+
+def rect(anchor, position=(0, 0), size=(100, 100)):
+    return {"type": "RectTransform", "anchorMin": [anchor[0], anchor[1], 0],
+            "anchorMax": [anchor[0], anchor[1], 0], "pivot": [anchor[0], anchor[1], 0],
+            "anchoredPosition": [position[0], position[1], 0], "sizeDelta": [size[0], size[1], 0]}
+
+
+def full_screen():
+    return {"type": "RectTransform", "anchorMin": [0, 0, 0], "anchorMax": [1, 1, 0],
+            "sizeDelta": [0, 0, 0]}
+
+
+def side_of_lens(side):
+    """The screen to the left (0) or right (1) of the scope's 720-pixel lens."""
+    return {"type": "RectTransform", "anchorMin": [0.5 * side, 0, 0],
+            "anchorMax": [0.5 + 0.5 * side, 1, 0], "pivot": [side, 0.5, 0],
+            "sizeDelta": [-360, 0, 0]}
+
+
+def text(value, size=24, colour=WHITE):
+    return {"type": "Text", "text": value, "color": list(colour), "fontSize": size}
+
+
+def image(sprite=None, colour=None):
+    c = {"type": "Image"}
+    if sprite:
+        c["sprite"] = sprite
+    if colour:
+        c["color"] = list(colour)
+    return c
+
+
+def text_box(value, font):
+    """About the size a text takes on the screen: upper-left aligned texts are centred by
+    giving them no more room than that."""
+    lines = value.split("\n")
+    return (round(0.6 * font * max(len(line) for line in lines)) + 10,
+            round(1.3 * font * len(lines)))
+
+
+def label(value, anchor, position, font=24, colour=WHITE, *, name="Label", active=True,
+          size=None, extra=()):
+    return obj(name, active=active, components=[
+        rect(anchor, position, size or text_box(value, font)), text(value, font, colour)]
+        + list(extra))
+
+
+def button(name, operation, anchor, position, size, *, sprite=None, caption=None):
+    """A button called after the HUD operation it runs, so scripts can tap it by name. A
+    caption sits in the middle of the button."""
+    click = {"type": "Button", "onClick": [
+        {"target": ref(HUD), "component": "UIController", "method": operation}]}
+    components = [rect(anchor, position, size)]
+    if sprite:
+        components.append(image(sprite))
+    else:
+        components.append(image("panel", (0.16, 0.36, 0.18, 0.95)))
+    components.append(click)
+    if caption:
+        components.append(text(caption, 28))
+    return obj(name, components=components)
+
+
+def panel(name, children, *, components=(), title=None, colour=(0.05, 0.07, 0.06, 0.85)):
+    kids = []
+    if title:
+        kids.append(label(title, TOP, (0, -40), 40, GOLD, name="Title"))
+    return obj(name, active=False, components=[full_screen(), image("panel", colour)]
+               + list(components), children=kids + children)
+
+
+def hud():
+    """The HUD object: its controller and the canvas with the in-level controls and panels,
+    all but the controls hidden until they are needed."""
+    in_game = obj("InGameUI", components=[full_screen()], children=[
+        label("0 / 0", TOP_LEFT, (40, -30), 30, name="EnemyDefeat", size=(220, 50)),
+        obj("Coins", components=[rect(TOP_RIGHT, (-40, -30), (160, 50)), text("0", 30, GOLD)],
+            children=[obj("Icon", components=[rect(LEFT, (-50, 0), (44, 44)), image("coin")])]),
+        obj("TimerBg", active=False, components=[rect(TOP, (0, -30), (200, 56)),
+                                                 image("panel", (0, 0, 0, 0.5))], children=[
+            label("00:00:00", CENTRE, (0, 0), 32, name="GameplayTimer"),
+        ]),
+        obj("HighlightArrow", active=False,
+            components=[rect(BOTTOM_RIGHT, (-200, 220), (64, 64)), image("arrow")]),
+        obj("EnemyRadar", components=[rect(BOTTOM_LEFT, (40, 40), (160, 160))]),
+        button("Fire", "Fire", BOTTOM_RIGHT, (-40, 40), (160, 160), sprite="button fire"),
+        button("ScopeToggle", "ScopeToggle", BOTTOM_RIGHT, (-220, 60), (120, 120),
+               sprite="button scope"),
+        button("PauseGame", "PauseGame", TOP_RIGHT, (-40, -100), (80, 80),
+               sprite="button round", caption="II"),
+        # The zoom steps of the scope, shown while it is up.
+        obj("ScopeZoomSlider", active=False, components=[
+            rect(BOTTOM, (0, 30), (420, 40)),
+            {"type": "Slider", "minValue": 0, "maxValue": len(ZOOM_STEPS) - 1,
+             "wholeNumbers": True}]),
+    ])
+    stars = [obj("Star %d" % (k + 1), active=False,
+                 components=[rect(TOP, (-110 + 110 * k, -130), (90, 90)), image("star")])
+             for k in range(3)]
+    complete = panel("LevelCompleteP", stars + [
+        label("Head shots", CENTRE, (-40, 60), 30),
+        label("0", CENTRE, (90, 60), 30, GOLD, name="HeadshotCount", size=(60, 40)),
+        obj("CoinEffect", active=False,
+            components=[rect(CENTRE, (-40, -20), (80, 80)), image("coin")],
+            children=[label("+200", RIGHT, (70, 0), 36, GOLD)]),
+        button("LoadNextLevel", "LoadNextLevel", BOTTOM, (220, 60), (200, 80), caption="Next"),
+        button("Restart 2", "Restart", BOTTOM, (0, 60), (200, 80), caption="Again"),
+        button("BackToMM 2", "BackToMM", BOTTOM, (-220, 60), (200, 80), caption="Menu"),
+    ], title="Level Complete", components=[{
+        "type": "starFxController",
+        "starFX": [ref(CANVAS + "/LevelCompleteP/Star %d" % (k + 1)) for k in range(3)],
+        "ea": 3, "delay": 0.6, "StarSound": "coin tick"}])
+    # The scope's round view in the middle, black to either side; under the controls, so the
+    # fire and scope buttons show over it.
+    scope = obj("ScopeTexture", active=False, components=[full_screen()], children=[
+        obj("Lens", components=[rect(CENTRE, (0, 0), (720, 720)), image("scope")]),
+        obj("Left", components=[side_of_lens(0), image(None, (0, 0, 0, 1))]),
+        obj("Right", components=[side_of_lens(1), image(None, (0, 0, 0, 1))]),
+    ])
+
+    panels = [
+        obj("SniperUI", active=False, components=[full_screen()]),
+        obj("OnFootUI", components=[full_screen()]),
+        obj("DriveMobUI", active=False, components=[full_screen()]),
+        # The introduction camera's screen.
+        obj("ShowCamUI", active=False, components=[full_screen()], children=[
+            button("StartGame", "StartGame", BOTTOM, (0, 60), (240, 90), caption="Start"),
+        ]),
+        label("Aim for the head", CENTRE, (0, 160), 28, name="HeadHitHint", active=False),
+        label("Use the scope", CENTRE, (0, 160), 28, name="NoScopeHint", active=False),
+        label("Head shots only!", CENTRE, (0, 220), 36, RED, name="HeadshotOnly", active=False),
+        # Room for "GREAT SHOT!" over " DISTANCE 250 METERS".
+        label("", CENTRE, (0, 100), 32, name="AchievementText", active=False,
+              size=text_box(" DISTANCE 250 METERS\n", 32),
+              extra=[{"type": "Lerptext", "tickSound": "coin tick", "timerToActivate": 0.3},
+                     audio()]),
+        label("They saw you!", CENTRE, (0, 220), 40, RED, name="EnemyAlertedText",
+              active=False, size=(800, 60)),
+        panel("BriefPanel", [label("", CENTRE, (0, 0), 32, name="BriefText",
+                                   size=text_box("With Only HeadShot\n", 32))],
+              colour=(0, 0, 0, 0.6)),
+        panel("Objective", [
+            label("Find the animals and shoot them.\nOpen the scope for the far ones.", CENTRE,
+                  (0, 40), 30, name="ObjectiveText"),
+            button("HowToPlayOff", "HowToPlayOff", BOTTOM, (0, 80), (240, 90), caption="Hunt"),
+        ], title="Objective"),
+        panel("PauseUI", [
+            button("ResumeGame", "ResumeGame", CENTRE, (0, 120), (260, 80), caption="Resume"),
+            button("Restart", "Restart", CENTRE, (0, 20), (260, 80), caption="Restart"),
+            button("BackToMM", "BackToMM", CENTRE, (0, -80), (260, 80), caption="Menu"),
+            label("Look speed", CENTRE, (0, -150), 24),
+            obj("Sensitivity", components=[
+                rect(CENTRE, (0, -190), (400, 40)),
+                {"type": "Slider", "minValue": 0.1, "maxValue": 3, "value": 1}]),
+        ], title="Paused"),
+        complete,
+        panel("LevelFailedP", [
+            button("Restart 3", "Restart", BOTTOM, (110, 60), (200, 80), caption="Again"),
+            button("BackToMM 3", "BackToMM", BOTTOM, (-110, 60), (200, 80), caption="Menu"),
+        ], title="Level Failed"),
+        panel("GunUnlockedPanel", [
+            label("A new rifle is yours", CENTRE, (0, 120), 32),
+            button("ClaimUnlockedGun", "ClaimUnlockedGun", BOTTOM, (0, 60), (240, 90),
+                   caption="Claim"),
+        ], title="Rifle Unlocked", colour=(0.05, 0.07, 0.06, 0.4)),
+        panel("LoadingPanel", [label("Loading...", CENTRE, (0, 0), 36)], colour=(0, 0, 0, 1)),
+        # The red flash of a dinosaur's bite, and the copy made when a vehicle hits.
+        obj("HitFlash", active=False, components=[
+            full_screen(), image("hit flash", (1, 0, 0, 0.6)),
+            {"type": "TweenElement", "fade": True, "duration": 0.25,
+             "deactivateWhenClosed": True}]),
+        obj("PainFade", active=False,
+            components=[full_screen(), image("hit flash", (1, 0, 0, 0.5)), audio("pain")]),
+        # Black at the start, fading out as the level opens.
+        obj("Fade", components=[
+            full_screen(), image(None, (0, 0, 0, 1)),
+            {"type": "TweenElement", "fade": True, "duration": 0.8, "isOpen": True,
+             "deactivateWhenClosed": True}]),
+    ]
+    controller = {
+        "type": "UIController",
+        "Canvas": ref(CANVAS),
+        "fade": ref(CANVAS + "/Fade"),
+        "showCamUI": ref(CANVAS + "/ShowCamUI"),
+        "OnFootUI": ref(CANVAS + "/OnFootUI"),
+        "DriveMobUI": ref(CANVAS + "/DriveMobUI"),
+        "ScopeZoomSlider": ref(CANVAS + "/InGameUI/ScopeZoomSlider"),
+        "ScopeTexture": ref(CANVAS + "/ScopeTexture"),
+        "achievmentHitText": ref(CANVAS + "/AchievementText"),
+        "headHitHint": ref(CANVAS + "/HeadHitHint"),
+        "noScopeHint": ref(CANVAS + "/NoScopeHint"),
+        "enemyRadar": ref(CANVAS + "/InGameUI/EnemyRadar"),
+        "InGameUI": ref(CANVAS + "/InGameUI"),
+        "PauseUI": ref(CANVAS + "/PauseUI"),
+        "LevelCompleteP": ref(CANVAS + "/LevelCompleteP"),
+        "LevelFailedP": ref(CANVAS + "/LevelFailedP"),
+        "loadingPanel": ref(CANVAS + "/LoadingPanel"),
+        "gunUnlockedPanel": ref(CANVAS + "/GunUnlockedPanel"),
+        "EnemyAlertedText": ref(CANVAS + "/EnemyAlertedText"),
+        "mouseSenstivitylider": ref(CANVAS + "/PauseUI/Sensitivity"),
+        "buttonTapSound": "button tap",
+        "scopeToggleSound": "scope",
+        "killSounds": ["radio chatter 1", "radio chatter 2", "radio chatter 3"],
+        "missedShotSound": ["missed shot", "radio chatter 4"],
+        "walkieSoundEfect": "radio click",
+        "gameplayTimerText": ref(CANVAS + "/InGameUI/TimerBg/GameplayTimer"),
+        "timerBg": ref(CANVAS + "/InGameUI/TimerBg"),
+        "BriefPanel": ref(CANVAS + "/BriefPanel"),
+        "BriefText": ref(CANVAS + "/BriefPanel/BriefText"),
+        "completeCameracoinEffect": ref(CANVAS + "/LevelCompleteP/CoinEffect"),
+        "totalheadShotCount": ref(CANVAS + "/LevelCompleteP/HeadshotCount"),
+        "gunUnlockedCamera": ref("GunUnlockedCamera"),
+        "gunsUnlockedModel": [ref("GunUnlockedCamera/Rifle %d" % k) for k in (2, 4)],
+        "objectiveObject": ref(CANVAS + "/Objective"),
+    }
+    canvas = obj("Canvas", components=[{"type": "Canvas"}], children=[scope, in_game] + panels)
+    return obj(HUD, components=[controller, audio()], children=[canvas])
+
+
+def gun_showcase():
+    """The camera that shows the rifle won after levels 1 and 5, with both rifles before it."""
+    return obj("GunUnlockedCamera", active=False, position=vec(0, -500, 0), components=[
+        {"type": "Camera", "fieldOfView": 35, "depth": 2, "clearColor": False,
+         "cullingMask": 1 << WEAPON_LAYER}], children=[
+        obj("Rifle %d" % k, layer=WEAPON_LAYER, active=False, position=vec(0, 0, 1.2),
+            rotation=euler(0, 90), components=[mesh("rifle")])
+        for k in (2, 4)])
+
+
+# --- Scenery ------------------------------------------------------------------------------------
+
+# What grows and lies about, by scene: (model, how many, nearest and farthest from the middle).
+SCENERY = {
+    "valley.json": [("tree pine", 170, 220.0, 1150.0), ("tree oak", 30, 120.0, 700.0),
+                    ("bush", 40, 60.0, 900.0), ("rock", 30, 60.0, 1100.0),
+                    ("rock large", 12, 300.0, 1100.0)],
+    "canyon.json": [("rock large", 70, 0.0, 1200.0), ("rock", 80, 0.0, 1200.0),
+                    ("tree dead", 40, 0.0, 1150.0), ("bush", 50, 0.0, 1100.0)],
+}
+# How far scenery keeps from a line of fire, so no shot is taken through a tree.
+SCENERY_CLEARANCE = 6.0
+
+
+def build_scenery(scene, terrain, draws, sights):
+    """Trees, bushes and rocks for the look of the place. They have no colliders, so they are
+    kept out of every line of fire and off every place the player stands."""
+    cx, cz = terrain.ground.centre()
+    stands = [eye for eye, _ in sights]
+    out = []
+    for model, count, near, far in SCENERY[scene.file_name]:
+        for k in range(count):
+            for _ in range(50):
+                a = draws.uniform(0, 2 * math.pi)
+                r = near + (far - near) * math.sqrt(draws.unit())
+                spot = terrain.point(cx + r * math.sin(a), cz + r * math.cos(a))
+                middle = (spot[0], spot[1] + 3.0, spot[2])
+                if any(distance(spot, (e[0], e[1] - EYE_HEIGHT, e[2])) < 8.0 for e in stands):
+                    continue
+                if any(_near_line(eye, aim, middle, SCENERY_CLEARANCE) for eye, aim in sights):
+                    continue
+                break
+            else:
+                continue
+            out.append(obj("%s %d" % (model.capitalize(), k + 1), position=vec(*spot),
+                           rotation=euler(0, draws.uniform(0, 360)), components=[mesh(model)]))
+    return out
 
 
 # --- One scene ----------------------------------------------------------------------------------
 
 
-def hud():
-    """The Canvas: the HUD's panels, all but the in-game bar hidden until they are needed."""
-    white, gold, red = (1, 1, 1), (1, 0.84, 0.2), (0.95, 0.25, 0.2)
-    in_game = obj("InGameUI", children=[
-        obj("EnemyDefeat", position=vec(-420, 260, 0), components=[text("0 / 0", 30, white)]),
-        obj("Coins", position=vec(420, 260, 0), components=[text("0", 30, gold)]),
-        obj("Headshots", position=vec(0, 200, 0), components=[text("", 36, red)]),
-        obj("TimerBg", active=False, position=vec(0, 260, 0), children=[
-            obj("GameplayTimer", components=[text("00:00", 32, white)]),
-        ]),
-        obj("HighlightArrow", active=False, position=vec(260, -180, 0)),
-    ])
-    panels = [
-        obj("SniperUI", active=False),
-        obj("OnFootUI"),
-        obj("DriveMobUI", active=False),
-        obj("ShowCamUI", active=False),
-        obj("ScopeTexture", active=False),
-        obj("HeadHitHint", active=False, components=[text("Aim for the head", 28, white)]),
-        obj("NoScopeHint", active=False, components=[text("Use the scope", 28, white)]),
-        obj("EnemyAlertedText", active=False, components=[text("They saw you!", 40, red)]),
-        obj("BriefPanel", active=False, children=[
-            obj("Objective", active=False, components=[text("", 28, white)]),
-        ]),
-        obj("PauseUI", active=False),
-        obj("LevelCompleteP", active=False),
-        obj("LevelFailedP", active=False),
-        obj("GunUnlockedPanel", active=False),
-        obj("LoadingPanel", active=False, components=[text("Loading...", 36, white)]),
-        obj("PainFade", active=False),
-    ]
-    controller = {
-        "type": "UIController",
-        "Canvas": ref("Canvas"),
-        "showCamUI": ref("Canvas/ShowCamUI"),
-        "OnFootUI": ref("Canvas/OnFootUI"),
-        "DriveMobUI": ref("Canvas/DriveMobUI"),
-        "ScopeTexture": ref("Canvas/ScopeTexture"),
-        "headHitHint": ref("Canvas/HeadHitHint"),
-        "noScopeHint": ref("Canvas/NoScopeHint"),
-        "InGameUI": ref("Canvas/InGameUI"),
-        "PauseUI": ref("Canvas/PauseUI"),
-        "LevelCompleteP": ref("Canvas/LevelCompleteP"),
-        "LevelFailedP": ref("Canvas/LevelFailedP"),
-        "loadingPanel": ref("Canvas/LoadingPanel"),
-        "gunUnlockedPanel": ref("Canvas/GunUnlockedPanel"),
-        "EnemyAlertedText": ref("Canvas/EnemyAlertedText"),
-        "gameplayTimerText": ref("Canvas/InGameUI/TimerBg/GameplayTimer"),
-        "timerBg": ref("Canvas/InGameUI/TimerBg"),
-        "BriefPanel": ref("Canvas/BriefPanel"),
-        "objectiveObject": ref("Canvas/BriefPanel/Objective"),
-    }
-    return obj("Canvas", components=[controller], children=[in_game] + panels)
-
-
 def build_scene(scene):
     draws = Draws(scene.seed)
     ground = scene.ground_kind(draws.fork(1))
+    terrain = Terrain(ground)
 
     # The jeep waits on the floor near the middle; free roam stands the player in its back.
     cx, cz = ground.centre()
-    jx, jz = cx + 30.0, cz - 20.0
-    jeep_pos = (jx, ground.height(jx, jz), jz)
+    jeep_pos = terrain.point(cx + 30.0, cz - 20.0)
     jeep_yaw = 0.0
     stand = local_to_world(jeep_pos, jeep_yaw, JEEP_STAND)
 
-    heli_pos = (cx, ground.height(cx, cz) + HELICOPTER_HEIGHT, cz)
+    centre = terrain.point(cx, cz)
+    heli_pos = (centre[0], centre[1] + HELICOPTER_HEIGHT, centre[2])
     heli_yaw = 0.0
     door = local_to_world(heli_pos, heli_yaw, HELICOPTER_DOOR)
 
-    level_roots, level_fields, summary = build_lists(scene, ground, draws.fork(2), door)
+    level_roots, level_fields, summary, sights = build_lists(scene, terrain, draws.fork(2),
+                                                             door)
 
     herd_draws = draws.fork(3)
-    herd = []
+    herd, spots = [], []
+    stand_eye = (stand[0], stand[1] + EYE_HEIGHT, stand[2])
     for k in range(12):
         kind = scene.animals[k % len(scene.animals)] if k < 5 else herd_draws.pick(scene.animals)
-        spot = scatter(ground, herd_draws, stand, herd_draws.uniform(0, 360), (80.0, 350.0), 180.0)
+        for _ in range(20):
+            spot = scatter(terrain, herd_draws, stand, herd_draws.uniform(0, 360),
+                           (80.0, 350.0), 180.0, stand_eye, spots)
+            if spot:
+                break
+        else:
+            raise SystemExit("make_gameplay_scenes: no room for the herd around the jeep")
+        spots.append(spot)
+        sights.append((stand_eye, (spot[0], spot[1] + AIM_HEIGHT, spot[2])))
         herd.append(animal(kind, "%s %d" % (kind, k + 1), spot, herd_draws))
-
-    templates = ["Deer", "Boar", "Bear", "Wolf", "Raptor"]
-    first = level_fields["levelManager"][0]
+    scenery = build_scenery(scene, terrain, draws.fork(4), sights)
 
     fog_colour, fog_density = scene.sky_fog
+    archer_at = terrain.point(cx - 40.0, cz + 60.0)
     objects = [
         obj("RenderSettings", components=[{
             "type": "RenderSettings", "skybox": "day sky", "fogColor": fog_colour,
             "fogDensity": fog_density, "ambient": scene.ambient}]),
-        inst("PlayerRig", name="Player", position=first["playerPosition"],
-             rotation=first["playerRotation"]),
+        obj("Sun", rotation=euler(50, 30), components=[
+            {"type": "Light", "lightType": "Directional", "color": [1, 0.96, 0.88],
+             "intensity": 1}]),
+        obj("Terrain", tag="scene", position=vec(Terrain.ORIGIN[0], 0, Terrain.ORIGIN[1]),
+            components=terrain.components()),
+        # The hunter starts in the jeep: safari keeps it there, every other mode moves it.
+        inst("PlayerRig", name="Player", position=vec(stand[0], stand[1] + 0.05, stand[2]),
+             rotation=euler(0, jeep_yaw),
+             overrides=[{"component": "FPSCollision", "field": "UIController",
+                         "value": ref(HUD)}]),
         inst("Jeep", position=vec(*jeep_pos), rotation=euler(0, jeep_yaw)),
         inst("Helicopter", active=False, position=vec(*heli_pos), rotation=euler(0, heli_yaw)),
         obj("GameManager", components=[dict([
             ("type", "GameManager"),
-            ("painFadeObj", ref("Canvas/PainFade")),
+            ("painFadeObj", ref(CANVAS + "/PainFade")),
             ("playerDie", ref("GameManager/Sounds/Player Die")),
             ("scopeZoom", ref("GameManager/Sounds/Scope Zoom")),
             ("playerHit", ref("GameManager/Sounds/Player Hit")),
             ("player", ref("Player")),
             ("endingshaska", ref("Endingshaska")),
             ("prison", ref("Prison")),
-            ("sniper_ui", ref("Canvas/SniperUI")),
+            ("sniper_ui", ref(CANVAS + "/SniperUI")),
             ("archer", ref("Archer")),
-            ("enemydefeat", ref("Canvas/InGameUI/EnemyDefeat")),
-            ("headshottext", ref("Canvas/InGameUI/Headshots")),
-            ("coins", ref("Canvas/InGameUI/Coins")),
-            ("highlightarrow", ref("Canvas/InGameUI/HighlightArrow")),
+            ("enemydefeat", ref(CANVAS + "/InGameUI/EnemyDefeat")),
+            ("headshottext", ref(CANVAS + "/HeadshotOnly")),
+            ("coins", ref(CANVAS + "/InGameUI/Coins")),
+            ("highlightarrow", ref(CANVAS + "/InGameUI/HighlightArrow")),
             ("jeep", ref("Jeep")),
-            ("playerPositionInJeep", vec(*stand)),
+            ("playerPositionInJeep", vec(stand[0], stand[1] + 0.05, stand[2])),
             ("Helicopter", ref("Helicopter")),
-            ("playerPositionInHelicopter", vec(*door)),
-            ("Animals", [ref("AnimalTemplates/" + t) for t in templates]),
+            ("playerPositionInHelicopter", vec(door[0], door[1] + 0.05, door[2])),
+            ("Animals", [ref("AnimalTemplates/" + t) for t in ANIMALS]),
             ("freeRoamAnimals", ref("FreeRoamAnimals")),
             ("levelManager", level_fields["levelManager"]),
             ("levelManagerChallange", level_fields["levelManagerChallange"]),
@@ -595,9 +1272,10 @@ def build_scene(scene):
             ("thunderAudios", ["thunder 1", "thunder 2", "thunder 3"]),
             ("weatherSky", "rain sky"),
             ("levelManager_Challange", ref("ChallengeLevels")),
+            ("hitFlashTween", ref(CANVAS + "/HitFlash:TweenElement")),
             ("victoryObj", ref("Victory")),
             ("victoryStarObj", ref("VictoryStars")),
-            ("uc", ref("Canvas")),
+            ("uc", ref(HUD)),
         ])], children=[
             obj("Sounds", children=[
                 obj("Player Die", components=[audio("player die")]),
@@ -605,31 +1283,37 @@ def build_scene(scene):
                 obj("Player Hit", components=[audio("player hit")]),
             ]),
         ]),
+        # Counts the hits on charging dinosaurs across the whole level.
+        obj("HitCounter", components=[{"type": "CounterIncrement"}]),
         hud(),
+        gun_showcase(),
         obj("Weather", children=[
             obj("Rain %d" % (k + 1), active=False,
-                position=vec(*local_to_world((cx, heli_pos[1] - 40.0, cz), 120.0 * k, (0, 0, 180))))
+                position=vec(*local_to_world((cx, heli_pos[1] - 40.0, cz), 120.0 * k, (0, 0, 180))),
+                components=[{"type": "ParticleSystem", "preset": "rain"}])
             for k in range(3)
         ] + [
             obj("Rain Audio", active=False,
                 components=[audio("rain loop", loop=True, play_on_awake=True, volume=0.7)]),
-            obj("Thunder Audio", active=False, components=[{"type": "AudioSource"}]),
+            obj("Thunder Audio", active=False, components=[audio()]),
             # A flash high over the middle of the map that reaches every hunting ground.
             obj("Thunder Light", active=False, position=vec(cx, heli_pos[1] + 200.0, cz),
-                components=[{"type": "Light", "color": [0.8, 0.85, 1], "intensity": 4,
-                             "range": 2000}]),
+                components=[{"type": "Light", "lightType": "Point", "color": [0.8, 0.85, 1],
+                             "intensity": 4, "range": 2000}]),
         ]),
         obj("Victory", active=False, components=[audio("victory", play_on_awake=True)]),
         obj("VictoryStars", active=False),
         obj("Endingshaska", active=False),
         obj("Prison", active=False),
-        obj("Archer", position=vec(cx - 40.0, ground.height(cx - 40.0, cz + 60.0), cz + 60.0)),
+        obj("Archer", position=vec(*archer_at), components=[
+            {"type": "Rigidbody", "constraints": 63},
+            {"type": "BoxCollider", "size": vec(0.6, 1.8, 0.6), "center": vec(0, 0.9, 0)}]),
+        obj("Scenery", children=scenery),
         obj("FreeRoamAnimals", active=False, children=herd),
         obj("AnimalTemplates", active=False,
-            children=[inst(t, name=t, active=False) for t in templates]),
+            children=[inst(t, name=t, active=False) for t in ANIMALS]),
     ] + level_roots
     return {"name": scene.title, "objects": objects}, summary
-
 
 
 # --- Writing ------------------------------------------------------------------------------------
@@ -644,6 +1328,17 @@ def dumps(value, indent=0, lead=0):
     if indent + lead + len(flat) + 1 <= WIDTH and not nested:
         return flat
     pad = " " * (indent + 2)
+    if isinstance(value, list) and value and all(isinstance(v, (int, float)) for v in value):
+        # Long runs of numbers (the ground's heights) fill whole lines.
+        lines, line = [], ""
+        for v in value:
+            item = json.dumps(v)
+            if line and len(pad) + len(line) + len(item) + 2 > WIDTH:
+                lines.append(pad + line.rstrip())
+                line = ""
+            line += item + ", "
+        lines.append(pad + line[:-2])
+        return "[\n" + "\n".join(lines) + "\n" + " " * indent + "]"
     if isinstance(value, list):
         items = [pad + dumps(v, indent + 2) for v in value]
         return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
@@ -659,7 +1354,11 @@ def dumps(value, indent=0, lead=0):
 def outputs():
     files = {}
     summaries = {}
-    for name, prefab in list(ANIMAL_PREFABS.items()) + list(RIG_PREFABS.items()):
+    for name, species in SPECIES.items():
+        files["prefabs/%s.json" % name] = animal_prefab(species)
+        files["prefabs/pro/%s.json" % name] = pro_variant(species)
+    files["prefabs/PlayerRig.json"] = player_rig()
+    for name, prefab in VEHICLE_PREFABS.items():
         files["prefabs/%s.json" % name] = prefab
     for scene in RECIPES:
         data, summary = build_scene(scene)

@@ -122,11 +122,21 @@ void FPSController::AdoptOutsideTurn() {
   if (!viewApplied_) return;
   const Quat now = transform().localRotation();
   if (now == rigWritten_ || Quat::Angle(now, rigWritten_) < 1e-3f) return;
-  const float delta = WrapDelta(now.EulerAngles().y - yaw_);
+  const Vec3 turned = now.EulerAngles();
+  const float delta = WrapDelta(turned.y - yaw_);
   yaw_ += delta;
   targetYaw_ += delta;
   lastView_.y += delta;
   rigWritten_ = now;
+  // A start pose that also looks up or down (a level's player rotation) hands its pitch to
+  // the camera, and the rig stands level again.
+  const Camera* camera = viewCamera.get();
+  const float down = WrapDelta(turned.x);
+  if (camera && &camera->object() != &object() && std::abs(down) > 1e-3f) {
+    pitch_ = targetPitch_ = std::clamp(-down, minPitch, maxPitch);
+    ApplyView();
+    lastView_ = ViewAngles();
+  }
 }
 
 void FPSController::OnFirstFrame() {

@@ -236,6 +236,16 @@ TEST_F(FPSControllerTest, AHeadingGivenToTheRigByOtherCodeIsKept) {
   EXPECT_NEAR(Heading(), -75, 1e-2f);
 }
 
+TEST_F(FPSControllerTest, AStartPoseLookingDownHandsItsPitchToTheCamera) {
+  rig->transform().SetRotation(platform::Quat::Euler(15, 40, 0));  // a level's player rotation
+  engine.RunFrames(5);
+  EXPECT_NEAR(Heading(), 40, 1e-2f);
+  EXPECT_NEAR(Elevation(), -15, 1e-2f);
+  EXPECT_NEAR(motor->pitch(), -15, 1e-2f);
+  const float rigPitch = rig->transform().localEulerAngles().x;
+  EXPECT_NEAR(rigPitch > 180 ? rigPitch - 360 : rigPitch, 0, 1e-2f);  // the body stands level
+}
+
 TEST_F(FPSControllerTest, ShowWeaponViewSwitchesTheWeaponCamera) {
   motor->ShowWeaponView(false);
   EXPECT_FALSE(weapon->enabled());
