@@ -956,6 +956,14 @@ def text_box(value, font):
             round(1.3 * font * len(lines)))
 
 
+# Seconds a hint stays on the screen.
+HINT_SECONDS = 3
+
+
+def hide_after(seconds):
+    return {"type": "DisableMe", "time": seconds}
+
+
 def label(value, anchor, position, font=24, colour=WHITE, *, name="Label", active=True,
           size=None, extra=()):
     return obj(name, active=active, components=[
@@ -979,12 +987,64 @@ def button(name, operation, anchor, position, size, *, sprite=None, caption=None
     return obj(name, components=components)
 
 
-def panel(name, children, *, components=(), title=None, colour=(0.05, 0.07, 0.06, 0.85)):
+def panel(name, children, *, components=(), title=None, colour=(0.05, 0.07, 0.06, 0.85),
+          entry=None):
+    """A hidden full-screen panel. `entry` names the children that arrive one after another
+    each time the panel shows, by kind of move (see entry_animation)."""
     kids = []
     if title:
         kids.append(label(title, TOP, (0, -40), 40, GOLD, name="Title"))
-    return obj(name, active=False, components=[full_screen(), image("panel", colour)]
-               + list(components), children=kids + children)
+    extra = list(components)
+    if entry:
+        extra.append(entry_animation(CANVAS + "/" + name, **entry))
+    return obj(name, active=False, components=[full_screen(), image("panel", colour)] + extra,
+               children=kids + children)
+
+
+# How a panel's elements arrive: quick slides, with a small stagger, and buttons that pop up
+# with a little overshoot. All of it plays in real time, on a paused screen too.
+SLIDE_SECONDS, SLIDE_STAGGER, SLIDE_DISTANCE = 0.35, 0.08, 300
+POP_SECONDS, POP_STAGGER = 0.3, 0.1
+FADE_SECONDS = 0.25
+
+
+def entry_animation(path, *, left=(), right=(), up=(), down=(), scale=(), fade=()):
+    """The staggered entry of the panel at `path`: its children named in each list slide in
+    from that side, grow from nothing (`scale`) or fade in (`fade`; "" is the panel's own
+    backdrop). A close hides the panel itself."""
+    c = {"type": "OnEnableUIAnimation"}
+
+    def at(child):
+        return path + "/" + child if child else path
+
+    slides = (("left", left, "_rect_left", "_is_left", "moveSpeedLeft", "_left_delay",
+               "_ease_left"),
+              ("right", right, "_rect_right", "_is_right", "moveSpeedRight", "_right_delay",
+               "_ease_right"),
+              ("up", up, "_rect_Up", "_is_up", "moveSpeedUp", "_up_delay", "_ease_up"),
+              ("down", down, "_rect_down", "_is_down", "moveSpeedDown", "_down_delay",
+               "_ease_Down"))
+    for _, names, rects, flag, seconds, stagger, ease in slides:
+        if names:
+            c[rects] = [ref(at(n) + ":RectTransform") for n in names]
+            c[flag] = True
+            c[seconds] = SLIDE_SECONDS
+            c[stagger] = SLIDE_STAGGER
+            c[ease] = "OutCubic"
+    if scale:
+        c["_transform_scale"] = [ref(at(n)) for n in scale]
+        c["_is_scale"] = True
+        c["scaleSpeed"] = POP_SECONDS
+        c["_scale_delay"] = POP_STAGGER
+        c["_ease_Scale"] = "OutBack"
+    if fade:
+        c["_img_fade"] = [ref(at(n) + ":Image") for n in fade]
+        c["_is_fade"] = True
+        c["fadeSpeed"] = FADE_SECONDS
+        c["_fade_delay"] = 0
+    c["_move_offset"] = SLIDE_DISTANCE
+    c["go"] = ref(path)
+    return c
 
 
 def hud():
@@ -1027,7 +1087,9 @@ def hud():
     ], title="Level Complete", components=[{
         "type": "starFxController",
         "starFX": [ref(CANVAS + "/LevelCompleteP/Star %d" % (k + 1)) for k in range(3)],
-        "ea": 3, "delay": 0.6, "StarSound": "coin tick"}])
+        "ea": 3, "delay": 0.6, "StarSound": "coin tick"}],
+        entry={"up": ["Title"], "left": ["Label", "HeadshotCount"],
+               "scale": ["BackToMM 2", "Restart 2", "LoadNextLevel"], "fade": [""]})
     # The scope's round view in the middle, black to either side; under the controls, so the
     # fire and scope buttons show over it.
     scope = obj("ScopeTexture", active=False, components=[full_screen()], children=[
@@ -1044,8 +1106,10 @@ def hud():
         obj("ShowCamUI", active=False, components=[full_screen()], children=[
             button("StartGame", "StartGame", BOTTOM, (0, 60), (240, 90), caption="Start"),
         ]),
-        label("Aim for the head", CENTRE, (0, 160), 28, name="HeadHitHint", active=False),
-        label("Use the scope", CENTRE, (0, 160), 28, name="NoScopeHint", active=False),
+        label("Aim for the head", CENTRE, (0, 160), 28, name="HeadHitHint", active=False,
+              extra=[hide_after(HINT_SECONDS)]),
+        label("Use the scope", CENTRE, (0, 160), 28, name="NoScopeHint", active=False,
+              extra=[hide_after(HINT_SECONDS)]),
         label("Head shots only!", CENTRE, (0, 220), 36, RED, name="HeadshotOnly", active=False),
         # Room for "GREAT SHOT!" over " DISTANCE 250 METERS".
         label("", CENTRE, (0, 100), 32, name="AchievementText", active=False,
@@ -1053,7 +1117,7 @@ def hud():
               extra=[{"type": "Lerptext", "tickSound": "coin tick", "timerToActivate": 0.3},
                      audio()]),
         label("They saw you!", CENTRE, (0, 220), 40, RED, name="EnemyAlertedText",
-              active=False, size=(800, 60)),
+              active=False, size=(800, 60), extra=[hide_after(HINT_SECONDS)]),
         panel("BriefPanel", [label("", CENTRE, (0, 0), 32, name="BriefText",
                                    size=text_box("With Only HeadShot\n", 32))],
               colour=(0, 0, 0, 0.6)),
@@ -1061,7 +1125,8 @@ def hud():
             label("Find the animals and shoot them.\nOpen the scope for the far ones.", CENTRE,
                   (0, 40), 30, name="ObjectiveText"),
             button("HowToPlayOff", "HowToPlayOff", BOTTOM, (0, 80), (240, 90), caption="Hunt"),
-        ], title="Objective"),
+        ], title="Objective",
+              entry={"up": ["Title"], "right": ["ObjectiveText"], "scale": ["HowToPlayOff"]}),
         panel("PauseUI", [
             button("ResumeGame", "ResumeGame", CENTRE, (0, 120), (260, 80), caption="Resume"),
             button("Restart", "Restart", CENTRE, (0, 20), (260, 80), caption="Restart"),
@@ -1070,17 +1135,23 @@ def hud():
             obj("Sensitivity", components=[
                 rect(CENTRE, (0, -190), (400, 40)),
                 {"type": "Slider", "minValue": 0.1, "maxValue": 3, "value": 1}]),
-        ], title="Paused"),
+            sound_button(),
+        ], title="Paused",
+              entry={"up": ["Title"], "left": ["ResumeGame", "Restart", "BackToMM"],
+                     "right": ["Label", "Sensitivity"], "scale": [SOUND_BUTTON],
+                     "fade": [""]}),
         complete,
         panel("LevelFailedP", [
             button("Restart 3", "Restart", BOTTOM, (110, 60), (200, 80), caption="Again"),
             button("BackToMM 3", "BackToMM", BOTTOM, (-110, 60), (200, 80), caption="Menu"),
-        ], title="Level Failed"),
+        ], title="Level Failed",
+              entry={"up": ["Title"], "scale": ["BackToMM 3", "Restart 3"], "fade": [""]}),
         panel("GunUnlockedPanel", [
             label("A new rifle is yours", CENTRE, (0, 120), 32),
             button("ClaimUnlockedGun", "ClaimUnlockedGun", BOTTOM, (0, 60), (240, 90),
                    caption="Claim"),
-        ], title="Rifle Unlocked", colour=(0.05, 0.07, 0.06, 0.4)),
+        ], title="Rifle Unlocked", colour=(0.05, 0.07, 0.06, 0.4),
+              entry={"up": ["Title"], "down": ["Label"], "scale": ["ClaimUnlockedGun"]}),
         panel("LoadingPanel", [label("Loading...", CENTRE, (0, 0), 36)], colour=(0, 0, 0, 1)),
         # The red flash of a dinosaur's bite, and the copy made when a vehicle hits.
         obj("HitFlash", active=False, components=[
@@ -1132,7 +1203,29 @@ def hud():
         "objectiveObject": ref(CANVAS + "/Objective"),
     }
     canvas = obj("Canvas", components=[{"type": "Canvas"}], children=[scope, in_game] + panels)
-    return obj(HUD, components=[controller, audio()], children=[canvas])
+    return obj(HUD, components=[controller, audio(), sound_switch()], children=[canvas])
+
+
+SOUND_BUTTON = "SoundOnOff"
+SOUND_ON, SOUND_OFF = "button sound on:128x128", "button sound off:128x128"
+# Everything of the level that makes a sound, bar the animals' cries: the pause panel's
+# sound button silences them.
+LEVEL_SOUNDS = ("GameManager/Sounds/Player Die", "GameManager/Sounds/Scope Zoom",
+                "GameManager/Sounds/Player Hit", "Weather/Rain Audio", "Weather/Thunder Audio",
+                "Victory", HUD, CANVAS + "/AchievementText", CANVAS + "/PainFade")
+
+
+def sound_button():
+    return obj(SOUND_BUTTON, components=[
+        rect(CENTRE, (220, 120), (80, 80)), image(SOUND_ON),
+        {"type": "Button", "onClick": [{"target": ref(HUD), "component": "AudioTurnOffGamePause",
+                                        "method": "SoundOnOffButtonInGameUI"}]}])
+
+
+def sound_switch():
+    return {"type": "AudioTurnOffGamePause", "turnAudioOnOrOff": [ref(p) for p in LEVEL_SOUNDS],
+            "onSprite": SOUND_ON, "offSprite": SOUND_OFF,
+            "but": ref(CANVAS + "/PauseUI/" + SOUND_BUTTON)}
 
 
 def gun_showcase():
