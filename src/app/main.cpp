@@ -44,7 +44,8 @@ constexpr char kUsage[] =
     "  --data-dir DIR      where saved progress and the log live\n"
     "  --content DIR       where the scene files are (default: the game's content folder)\n"
     "  --seed N            seed of the game's random draws (default 1)\n"
-    "  --scene N           start in the scene with build index N (default 0)\n"
+    "  --scene N           start in the scene with build index N (headless default: 0, the\n"
+    "                      demo; in a window: a level of jungle mode)\n"
     "  --mode MODE         play a level of MODE: jungle, safari, challenge, freeroam or pro\n"
     "  --level N           play level N of the mode (jungle when no --mode); the gameplay\n"
     "                      scene is --scene when given, else 1 or 2 drawn with the seed\n"
@@ -329,7 +330,11 @@ int main(int argc, char** argv) {
   engine.SetSceneSource(files.Source());
 
   int firstScene = options.scene.value_or(0);
-  if (options.mode || options.level) {
+  // Until the menu scene exists, starting the game in a window goes straight to the hunt: the
+  // saved level of jungle mode, in one of the two landscapes.
+  const bool straightToTheHunt =
+      !options.headless && !options.scene && !options.mode && !options.level;
+  if (options.mode || options.level || straightToTheHunt) {
     // As starting a level from the menu does: the mode in memory, the level in the store.
     MainMenuController::modeType = options.mode.value_or(0);
     if (options.level) prefs->SetInt(PrefsKeys::CurrentSceneOne, *options.level);
