@@ -325,6 +325,8 @@ class ScopedEnv {
 TEST(SdlAudioBackendTest, WithoutADeviceTheGamePlaysSilentAndSaysSoOnce) {
   for (const char* driver : {"dummy", "no-such-driver"}) {
     SCOPED_TRACE(driver);
+    // SDL's desktop-bus client leaks on its own; these tests need no bus.
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     ScopedEnv env("SDL_AUDIODRIVER", driver);
     LogCapture log;
     std::unique_ptr<AudioBackend> audio = MakeSdlAudioBackend();
@@ -355,6 +357,7 @@ TEST(SdlAudioBackendTest, DiskDriverHearsAShotAndSilenceBeforeAndAfter) {
   const std::string path =
       ::testing::TempDir() + "sniper_audio_disk_" + std::to_string(getpid()) + ".raw";
   std::filesystem::remove(path);
+  ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "disabled:");
   ScopedEnv driver("SDL_AUDIODRIVER", "disk");
   ScopedEnv file("SDL_DISKAUDIOFILE", path);
   LogCapture log;
