@@ -80,7 +80,7 @@ bool BoolField(Component& c, const char* name) {
   return f && f->type->kind == platform::FieldKind::kBool && *static_cast<bool*>(f->access(&c));
 }
 
-struct ZoneSpec {
+struct ZoneSetup {
   std::string name = "Body";
   bool scoreadd = true;
   bool headshot = false;
@@ -124,7 +124,7 @@ class EnemyDeathTest : public ::testing::Test {
   }
 
   // An animal: a root tagged "Animals" with a death clip, a cry, and one child per zone.
-  Rig Animal(const std::string& name, std::vector<ZoneSpec> zones, Vec3 at = {0, 0, 30},
+  Rig Animal(const std::string& name, std::vector<ZoneSetup> zones, Vec3 at = {0, 0, 30},
              SceneObject* parent = nullptr) {
     Rig rig;
     rig.root = Make(name, parent);
@@ -138,8 +138,8 @@ class EnemyDeathTest : public ::testing::Test {
     rig.root->AddComponent<platform::AudioSource>()->clip =
         platform::AssetLibrary::Get<platform::AudioClip>("deer cry");
     float y = 0;
-    for (const ZoneSpec& spec : zones) {
-      SceneObject* zone = Make(spec.name, rig.root);
+    for (const ZoneSetup& setup : zones) {
+      SceneObject* zone = Make(setup.name, rig.root);
       zone->SetTag("Animal");
       zone->transform().SetLocalPosition({0, y, 0});
       y += 1.5f;
@@ -149,9 +149,9 @@ class EnemyDeathTest : public ::testing::Test {
       auto* death = zone->AddComponent<EnemyDeath>();
       death->parentobject = rig.root;
       death->deathanim = "die";
-      death->scoreadd = spec.scoreadd;
-      death->headshot = spec.headshot;
-      death->failedcall = spec.failedcall;
+      death->scoreadd = setup.scoreadd;
+      death->headshot = setup.headshot;
+      death->failedcall = setup.failedcall;
       rig.zones.push_back(death);
     }
     return rig;
@@ -182,7 +182,7 @@ struct KillCase {
   const char* label;
   Mode mode;
   const char* rootName;
-  ZoneSpec zone;
+  ZoneSetup zone;
   int killed;
   int headShots;
   bool failed;
@@ -199,7 +199,7 @@ TEST_P(KillByZone, CountsReportsAndFails) {
   const KillCase& c = GetParam();
   Begin(c.mode);
   Rig target = Animal(c.rootName, {c.zone});
-  Animal("Bystander", {ZoneSpec{}}, {20, 0, 30});
+  Animal("Bystander", {ZoneSetup{}}, {20, 0, 30});
   Finish();
   ASSERT_EQ(gm->EnemiesLeft, 2);
 
@@ -253,10 +253,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EnemyDeathTest, TheCountedKillThatReachesTheTargetCompletesTheLevel) {
   Begin(Mode::JungleMode);
-  Rig first = Animal("Deer", {ZoneSpec{}});
-  Rig second = Animal("Boar", {ZoneSpec{}}, {10, 0, 30});
+  Rig first = Animal("Deer", {ZoneSetup{}});
+  Rig second = Animal("Boar", {ZoneSetup{}}, {10, 0, 30});
   // A zone that does not count, on an animal the goal does not count either.
-  Rig decoy = Animal("Bird", {ZoneSpec{"Body", false}}, {-10, 0, 30});
+  Rig decoy = Animal("Bird", {ZoneSetup{"Body", false}}, {-10, 0, 30});
   decoy.root->SetTag("Untagged");
   Finish();
   ASSERT_EQ(gm->EnemiesLeft, 2);
@@ -276,8 +276,8 @@ TEST_F(EnemyDeathTest, TheCountedKillThatReachesTheTargetCompletesTheLevel) {
 
 TEST_F(EnemyDeathTest, KillPlaysTheDeathStopsTheAnimalAndTidiesItAway) {
   Begin(Mode::JungleMode);
-  Rig deer = Animal("Deer", {ZoneSpec{"Body"}, ZoneSpec{"Head", false}});
-  Animal("Bystander", {ZoneSpec{}}, {20, 0, 30});
+  Rig deer = Animal("Deer", {ZoneSetup{"Body"}, ZoneSetup{"Head", false}});
+  Animal("Bystander", {ZoneSetup{}}, {20, 0, 30});
   SceneObject* arrow = Make("RadarArrow", deer.root);
   Component* runner = Give<kCarmove>(deer.root);
   Component* walker = Give<kAnimalMove>(deer.root);
@@ -315,8 +315,8 @@ TEST_F(EnemyDeathTest, KillPlaysTheDeathStopsTheAnimalAndTidiesItAway) {
 
 TEST_F(EnemyDeathTest, RagdollDeathLetsPhysicsTakeOverNextFrame) {
   Begin(Mode::JungleMode);
-  Rig deer = Animal("Deer", {ZoneSpec{}});
-  Animal("Bystander", {ZoneSpec{}}, {20, 0, 30});
+  Rig deer = Animal("Deer", {ZoneSetup{}});
+  Animal("Bystander", {ZoneSetup{}}, {20, 0, 30});
   deer.zone().deathType = AnimalType::RagDoll;
   auto* states = deer.root->AddComponent<platform::Animator>();
   Finish();
@@ -350,7 +350,7 @@ class HeadBone : public EnemyDeathTest, public ::testing::WithParamInterface<Hea
 TEST_P(HeadBone, HeadColliderRidesTheAnimatedHeadOfCertainSpecies) {
   const HeadBoneCase& c = GetParam();
   Begin(Mode::JungleMode);
-  Rig dino = Animal(c.rootName, {ZoneSpec{c.zoneName}});
+  Rig dino = Animal(c.rootName, {ZoneSetup{c.zoneName}});
   SceneObject* spine = Make("spine", Make("Armature", dino.root));
   SceneObject* head = Make("head", spine);
   head->transform().SetLocalPosition({0, 2, 1});
@@ -383,8 +383,8 @@ class AttackerTest : public EnemyDeathTest {
   Rig Dinosaur(Mode mode, bool sceneCounter = false) {
     Begin(mode);
     if (sceneCounter) Make("HitCounter")->AddComponent<CounterIncrement>();
-    Rig dino = Animal("Raptor", {ZoneSpec{"Body"}, ZoneSpec{"Headcollider"}});
-    Animal("Bystander", {ZoneSpec{}}, {20, 0, 30});
+    Rig dino = Animal("Raptor", {ZoneSetup{"Body"}, ZoneSetup{"Headcollider"}});
+    Animal("Bystander", {ZoneSetup{}}, {20, 0, 30});
     charge = Give<kAttackerMove>(dino.root);
     runner = Give<kCarmove>(dino.root);
     point = Make("Point1", dino.root)->AddComponent<platform::SphereCollider>();
@@ -455,7 +455,7 @@ TEST_F(EnemyDeathTest, FreeRoamKillCountsAndAsksForANewAnimalWhereTheOldOneFell)
     gm->freeRoamAnimals = Make("FreeRoamAnimals", nullptr, false);
     SceneObject* templates = Make("Templates", nullptr, false);
     gm->Animals = {Make("Boar", templates)};
-    Rig deer = Animal("Deer", {ZoneSpec{"Body", scoreadd}}, {5, 0, 40}, gm->freeRoamAnimals.get());
+    Rig deer = Animal("Deer", {ZoneSetup{"Body", scoreadd}}, {5, 0, 40}, gm->freeRoamAnimals.get());
     Finish();
     const int herd = gm->EnemiesLeft;
     ASSERT_EQ(kills->text, "0");
@@ -500,8 +500,8 @@ class ContactTest : public EnemyDeathTest {
 
 TEST_F(ContactTest, UsableBodiesFlinchTheAnimalTwiceAndKillItTheThirdTime) {
   Begin(Mode::JungleMode);
-  Rig deer = Animal("Deer", {ZoneSpec{}});
-  Animal("Bystander", {ZoneSpec{}}, {20, 0, 30});
+  Rig deer = Animal("Deer", {ZoneSetup{}});
+  Animal("Bystander", {ZoneSetup{}}, {20, 0, 30});
   auto* zoneFx = deer.zone().GetComponent<Hit_Normal>();
   zoneFx->ParticleHit = Make("Spark", nullptr, false);
   zoneFx->DecayFX = Make("Hole", nullptr, false);
@@ -544,8 +544,8 @@ class BiteTest : public ContactTest {
  protected:
   void SetUp() override {
     Begin(Mode::JungleMode);
-    Rig dino = Animal("Raptor", {ZoneSpec{"Headcollider"}});
-    Animal("Bystander", {ZoneSpec{}}, {20, 0, 30});
+    Rig dino = Animal("Raptor", {ZoneSetup{"Headcollider"}});
+    Animal("Bystander", {ZoneSetup{}}, {20, 0, 30});
     Give<kAttackerMove>(dino.root, false);
     biter = dino.root->AddComponent<AnimationEventCaller>();
     head = dino.zones[0];
