@@ -36,31 +36,6 @@ using platform::Frame;
 using platform::Rgb;
 using platform::UiRect;
 
-// Other test programs share the display: while a test runs only the mouse events it pushes
-// itself reach the game.
-bool pushingOwnEvent = false;
-
-int KeepOwnEvents(void*, SDL_Event* e) {
-  if (pushingOwnEvent) return 1;
-  if (e->type == SDL_WINDOWEVENT)
-    return e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-           e->window.event == SDL_WINDOWEVENT_RESIZED;
-  switch (e->type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-    case SDL_MOUSEMOTION:
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEWHEEL:
-    case SDL_FINGERDOWN:
-    case SDL_FINGERUP:
-    case SDL_FINGERMOTION:
-      return 0;
-    default:
-      return 1;
-  }
-}
-
 float Distance(const Rgb& a, const Rgb& b) {
   return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
 }
@@ -114,7 +89,7 @@ class WindowPlayTest : public ::testing::Test {
     driver_ = std::make_unique<platform::DriverAllocations>();
     window_ = platform::Window::Open(*engine_, options, &error);
     if (!window_) GTEST_SKIP() << "the window cannot open: " << error;
-    SDL_SetEventFilter(&KeepOwnEvents, nullptr);
+    SDL_SetEventFilter(&platform::KeepTestEvents, nullptr);
     pointerRouter_ = std::make_unique<platform::PointerRouter>(*engine_);
     uiRenderer_ = std::make_unique<platform::UiRenderer>(*engine_);
     files_ = std::make_unique<platform::SceneFiles>(SNIPER_CONTENT_DIR);
@@ -158,9 +133,7 @@ class WindowPlayTest : public ::testing::Test {
   }
 
   void Push(SDL_Event e) {
-    pushingOwnEvent = true;
-    const int pushed = SDL_PushEvent(&e);
-    pushingOwnEvent = false;
+    const int pushed = platform::PushTestEvent(e);
     ASSERT_EQ(pushed, 1) << SDL_GetError();
   }
 

@@ -42,32 +42,6 @@ class WindowTestCaption : public Component {
 
 SNIPER_COMPONENT_TYPE(WindowTestCaption, Component) {}
 
-// Many test programs share one display, and their windows coming and going move the focus
-// and the pointer across this one. While a test runs, only the events it makes itself reach
-// the game (and the display's own size changes).
-bool pushingTestEvent = false;
-
-int KeepTestEvents(void*, SDL_Event* e) {
-  if (pushingTestEvent) return 1;
-  if (e->type == SDL_WINDOWEVENT)
-    return e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-           e->window.event == SDL_WINDOWEVENT_RESIZED;
-  switch (e->type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-    case SDL_MOUSEMOTION:
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEWHEEL:
-    case SDL_FINGERDOWN:
-    case SDL_FINGERUP:
-    case SDL_FINGERMOTION:
-      return 0;
-    default:
-      return 1;
-  }
-}
-
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -119,9 +93,7 @@ class WindowTest : public ::testing::Test {
   }
 
   void Push(SDL_Event e) {
-    pushingTestEvent = true;
-    const int pushed = SDL_PushEvent(&e);
-    pushingTestEvent = false;
+    const int pushed = PushTestEvent(e);
     ASSERT_EQ(pushed, 1) << SDL_GetError();
   }
 

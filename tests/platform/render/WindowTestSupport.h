@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -19,6 +20,44 @@
 #endif
 
 namespace platform {
+
+// Many test programs share one display, and their windows coming and going move the focus
+// and the pointer across each other. While a test runs, only the events it pushes itself reach
+// the game (and the display's own size changes): install KeepTestEvents with
+// SDL_SetEventFilter and push through PushTestEvent.
+inline bool& PushingTestEvent() {
+  static bool pushing = false;
+  return pushing;
+}
+
+inline int KeepTestEvents(void*, SDL_Event* e) {
+  if (PushingTestEvent()) return 1;
+  if (e->type == SDL_WINDOWEVENT)
+    return e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+           e->window.event == SDL_WINDOWEVENT_RESIZED;
+  switch (e->type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+      return 0;
+    default:
+      return 1;
+  }
+}
+
+// SDL_PushEvent's result, for the event let through the filter.
+inline int PushTestEvent(SDL_Event e) {
+  PushingTestEvent() = true;
+  const int pushed = SDL_PushEvent(&e);
+  PushingTestEvent() = false;
+  return pushed;
+}
 
 // Mesa keeps memory from its driver to the end of the process (set-up, and state it compiles
 // on the fly while drawing) and unloads the driver before the leak check can name it: what is
