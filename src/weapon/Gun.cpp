@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "level/UIController.h"
+#include "platform/core/ByName.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
@@ -132,13 +133,8 @@ void Gun::OnFirstFrame() {
   AmmoIn = std::min(AmmoIn, 1);
   uc = UIController::instance;
   audioToggle.Reset();
-  if (const platform::TypeInfo* type = platform::TypeRegistry::Find("AudioTurnOffGamePause"))
-    if (platform::SceneObject* hud = scene().Find("UIController"))
-      for (const auto& c : hud->components())
-        if (type->isInstance && type->isInstance(*c)) {
-          audioToggle = c.get();
-          break;
-        }
+  if (platform::SceneObject* hud = scene().Find("UIController"))
+    audioToggle = platform::ComponentNamed(*hud, "AudioTurnOffGamePause");
 }
 
 void Gun::SetCamera(platform::Camera* camera, float fieldOfView) {
@@ -149,9 +145,8 @@ void Gun::SetCamera(platform::Camera* camera, float fieldOfView) {
 bool Gun::SoundOn() const {
   platform::Component* toggle = audioToggle.get();
   if (!toggle) return true;
-  const platform::FieldInfo* field = toggle->Type().FindField("Toggle");
-  if (!field || field->type->kind != platform::FieldKind::kBool) return true;
-  return *static_cast<const bool*>(field->access(toggle));
+  const bool* on = platform::FieldNamed<bool>(*toggle, "Toggle");
+  return !on || *on;
 }
 
 void Gun::Play(const std::shared_ptr<platform::AudioClip>& clip) {
