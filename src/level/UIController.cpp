@@ -173,6 +173,7 @@ void UIController::OnCreate() {
   instance = this;
   ToggleTween(fade.get());
   isPause = false;
+  scene().engine().time().SetPaused(false);
   scene().engine().time().SetTimeScale(1);
   MaxSceneOne = Prefs::GetInt(*this, PrefsKeys::MaxSceneOne, 1);
   currentScenePart = Prefs::GetInt(*this, PrefsKeys::CurrentSceneOne, 1);
@@ -273,6 +274,7 @@ void UIController::Fire() {
 void UIController::PauseGame() {
   CallAds(scene(), "HIDE_BANNER");
   isPause = true;
+  scene().engine().time().SetPaused(true);
   SetActive(InGameUI, false);
   SetActive(PauseUI, true);
   PlayOnce(buttonTapSound);
@@ -287,6 +289,7 @@ void UIController::ResumeGame() {
   SetHideCursor(false);
   PlayOnce(buttonTapSound);
   isPause = false;
+  scene().engine().time().SetPaused(false);
   SetActive(InGameUI, true);
   SetActive(PauseUI, false);
   scene().engine().time().SetTimeScale(1);
@@ -405,6 +408,7 @@ void UIController::ShowLevelComplete() {
   platform::Log::Line("UIDisable");
   SetActive(LevelCompleteP, true);
   isPause = true;
+  scene().engine().time().SetPaused(true);
   scene().engine().time().SetTimeScale(0);
   if (totalheadShotCount && gm) totalheadShotCount->SetText(std::to_string(gm->totalHeadShot));
   ScopeToggle();
@@ -421,6 +425,7 @@ void UIController::ShowLevelFailed() {
   SetHideCursor(true);
   SetActive(LevelFailedP, true);
   isPause = true;
+  scene().engine().time().SetPaused(true);
   CallAds(scene(), "SHOW_INTERTITIAL", kOnFailure);
   CallAds(scene(), "SHOW_BANNER", kOnFailure);
   scene().engine().time().SetTimeScale(0);

@@ -21,6 +21,10 @@ class Time {
   float TimeScale() const { return timeScale_; }
   /// 0 pauses scaled time; values below 1 are slow motion. Negative values count as 0.
   void SetTimeScale(float scale) { timeScale_ = scale > 0 ? scale : 0; }
+  /// The game says it is paused (menus, result panels). Slow-motion controllers hold the time
+  /// scale at 0 while this is set instead of easing it back.
+  bool Paused() const { return paused_; }
+  void SetPaused(bool paused) { paused_ = paused; }
   float FixedStep() const { return fixedStep_; }
   void SetFixedStep(float step) { fixedStep_ = step > 1e-5f ? step : 1e-5f; }
   int64_t FrameCount() const { return frameCount_; }
@@ -38,6 +42,7 @@ class Time {
   double accumulator_ = 0;
   int64_t frameCount_ = 0;
   bool inPhysicsStep_ = false;
+  bool paused_ = false;
 };
 
 /// Where the loop gets the time of each frame from.
