@@ -190,6 +190,13 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
 
 PhysicsWorld::~PhysicsWorld() {
   std::vector<Ref<Component>> carried;
+  for (JointEntry& j : joints_) {
+    if (!j.joint) continue;
+    DropJoint(j);
+    carried.emplace_back(j.joint);
+    j.joint->handle_ = -1;
+    j.joint->world_ = nullptr;
+  }
   for (BodyEntry& b : bodies_) {
     if (!b.body) continue;
     TearDownBody(b);
@@ -327,6 +334,8 @@ void PhysicsWorld::AdoptCarriedOver() {
       AddBody(*body);
     else if (auto* collider = dynamic_cast<Collider*>(c))
       AddCollider(*collider);
+    else if (auto* joint = dynamic_cast<Joint*>(c))
+      AddJoint(*joint);
   }
   for (Ref<Component>& r : keep) carry_->items.push_back(std::move(r));
 }
@@ -366,6 +375,7 @@ void PhysicsWorld::DropColliderObject(ColliderEntry& e) {
 
 void PhysicsWorld::TearDownBody(BodyEntry& b) {
   if (b.rb) {
+    DropJointsOf(b.rb.get());
     b.keptLinear = b.rb->getLinearVelocity();
     b.keptAngular = b.rb->getAngularVelocity();
     b.keepVelocity = true;
@@ -430,7 +440,10 @@ void PhysicsWorld::PurgeTouches(int h) {
 
 void PhysicsWorld::ProcessPending() {
   AdoptCarriedOver();
-  if (!pending_) return;
+  if (!pending_) {
+    if (jointsDirty_) RefreshJoints();
+    return;
+  }
   pending_ = false;
 
   // A body that changed between simulated and kinematic gives its colliders new roles.
@@ -465,6 +478,7 @@ void PhysicsWorld::ProcessPending() {
     if (bodies_[h].body && bodies_[h].rebuild) RebuildBody(static_cast<int>(h));
   // Building may have found more to do (a body taken apart by a moved child).
   if (pending_) ProcessPending();
+  if (jointsDirty_) RefreshJoints();
 }
 
 void PhysicsWorld::BuildCollider(int h) {
@@ -548,6 +562,7 @@ void PhysicsWorld::RebuildBody(int h) {
   BodyEntry& b = bodies_[static_cast<size_t>(h)];
   b.rebuild = false;
   TearDownBody(b);
+  jointsDirty_ = true;
   const Rigidbody& r = *b.body;
   b.applied = {r.mass, r.useGravity, r.isKinematic, r.constraints};
   b.com.setIdentity();
@@ -787,8 +802,21 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::WriteBackBodies() {
-  for (BodyEntry& b : bodies_) {
+  // Parents first: a body below another (a limb below its parent limb) is placed in the world
+  // after its parent has moved, and the links it remembers are the final ones.
+  writeOrder_.clear();
+  bool sorted = true;
+  for (size_t h = 0; h < bodies_.size(); ++h) {
+    const BodyEntry& b = bodies_[h];
     if (!b.dynamic || !b.rb || !b.rb->isActive()) continue;
+    int depth = 0;
+    for (const Transform* t = b.body->transform().parent(); t; t = t->parent()) ++depth;
+    if (!writeOrder_.empty() && depth < writeOrder_.back().first) sorted = false;
+    writeOrder_.emplace_back(depth, static_cast<int>(h));
+  }
+  if (!sorted) std::stable_sort(writeOrder_.begin(), writeOrder_.end());
+  for (const auto& entry : writeOrder_) {
+    BodyEntry& b = bodies_[static_cast<size_t>(entry.second)];
     b.pose = b.rb->getWorldTransform() * b.com.inverse();
     Transform& t = b.body->transform();
     t.SetPosition(FromBt(b.pose.getOrigin()));
@@ -1465,6 +1493,131 @@ bool PhysicsWorld::BodySleeping(const Rigidbody& b) {
 
 void PhysicsWorld::WakeBody(const Rigidbody& b) {
   if (btRigidBody* rb = DynamicRb(b)) rb->activate(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Joints
+
+void PhysicsWorld::AddJoint(Joint& j) {
+  if (j.world_ == this) return;
+  if (j.world_) j.world_->RemoveJoint(j);
+  int h;
+  if (!freeJoints_.empty()) {
+    h = freeJoints_.back();
+    freeJoints_.pop_back();
+  } else {
+    h = static_cast<int>(joints_.size());
+    joints_.emplace_back();
+  }
+  JointEntry& e = joints_[static_cast<size_t>(h)];
+  e = JointEntry{};
+  e.joint = &j;
+  j.handle_ = h;
+  j.world_ = this;
+  jointsDirty_ = true;
+}
+
+void PhysicsWorld::RemoveJoint(Joint& j) {
+  if (j.world_ != this || j.handle_ < 0) return;
+  JointEntry& e = joints_[static_cast<size_t>(j.handle_)];
+  DropJoint(e);
+  e = JointEntry{};
+  freeJoints_.push_back(j.handle_);
+  j.handle_ = -1;
+  j.world_ = nullptr;
+}
+
+void PhysicsWorld::JointChanged(Joint& j) {
+  if (j.world_ != this || j.handle_ < 0) return;
+  JointEntry& e = joints_[static_cast<size_t>(j.handle_)];
+  DropJoint(e);
+  e.captured = false;
+  jointsDirty_ = true;
+  ProcessPending();
+}
+
+bool PhysicsWorld::JointHolding(const Joint& j) {
+  if (j.world_ != this || j.handle_ < 0) return false;
+  ProcessPending();
+  return joints_[static_cast<size_t>(j.handle_)].constraint != nullptr;
+}
+
+void PhysicsWorld::DropJoint(JointEntry& j) {
+  if (!j.constraint) return;
+  world_->removeConstraint(j.constraint.get());
+  j.constraint.reset();
+  j.a = j.b = nullptr;
+}
+
+void PhysicsWorld::DropJointsOf(const btRigidBody* rb) {
+  for (JointEntry& j : joints_) {
+    if (!j.constraint || (j.a != rb && j.b != rb)) continue;
+    DropJoint(j);
+    jointsDirty_ = true;
+  }
+}
+
+PhysicsWorld::BodyEntry* PhysicsWorld::JointBody(const Rigidbody* r) {
+  if (!r || r->world_ != this || r->handle_ < 0) return nullptr;
+  BodyEntry& b = bodies_[static_cast<size_t>(r->handle_)];
+  return b.rb ? &b : nullptr;
+}
+
+void PhysicsWorld::CaptureJoint(JointEntry& j, const BodyEntry& limb, const Transform& other) {
+  const Transform& t = limb.body->transform();
+  const Vec3 anchor = t.TransformPoint(j.joint->anchor);
+  // The limb's rest direction: from the anchor to the middle of its solid colliders.
+  Vec3 middle;
+  int count = 0;
+  for (int c : limb.colliders) {
+    const ColliderEntry& e = colliders_[static_cast<size_t>(c)];
+    if (e.params.trigger) continue;
+    middle += e.collider->WorldCenter();
+    ++count;
+  }
+  Vec3 axis = count > 0 ? middle / static_cast<float>(count) - anchor : Vec3{};
+  if (axis.SqrLength() < 1e-8f) axis = anchor - other.position();
+  if (axis.SqrLength() < 1e-8f) axis = t.right();
+  const btVector3 x = ToBt(axis.Normalized());
+  btVector3 y, z;
+  btPlaneSpace1(x, y, z);
+  const btMatrix3x3 basis(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
+  const btTransform frame(basis, ToBt(anchor));
+  j.frameA = RigidPose(t).inverseTimes(frame);
+  j.frameB = RigidPose(other).inverseTimes(frame);
+  j.captured = true;
+}
+
+void PhysicsWorld::RefreshJoints() {
+  jointsDirty_ = false;
+  for (JointEntry& j : joints_) {
+    if (!j.joint) continue;
+    BodyEntry* a = JointBody(j.joint->GetComponent<Rigidbody>());
+    BodyEntry* b = JointBody(j.joint->connectedBody.get());
+    if (!a || !b || a == b) {
+      DropJoint(j);
+      continue;
+    }
+    if (!j.captured) CaptureJoint(j, *a, b->body->transform());
+    // Two bodies moved by their transforms have nothing to hold.
+    if (!a->dynamic && !b->dynamic) {
+      DropJoint(j);
+      continue;
+    }
+    if (j.constraint && j.a == a->rb.get() && j.b == b->rb.get()) continue;
+    DropJoint(j);
+    const Joint& joint = *j.joint;
+    j.constraint = std::make_unique<btConeTwistConstraint>(
+        *a->rb, *b->rb, a->com.inverseTimes(j.frameA), b->com.inverseTimes(j.frameB));
+    const float swing = std::clamp(joint.swingLimit, 1.0f, 175.0f) * SIMD_RADS_PER_DEG;
+    const float twist = std::clamp(joint.twistLimit, 0.0f, 180.0f) * SIMD_RADS_PER_DEG;
+    j.constraint->setLimit(swing, swing, twist);
+    j.a = a->rb.get();
+    j.b = b->rb.get();
+    world_->addConstraint(j.constraint.get(), true);
+    a->rb->activate(true);
+    b->rb->activate(true);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/Physics.h"
 
 namespace platform {
@@ -130,6 +131,10 @@ class PhysicsWorld {
   void ColliderChanged(Collider& c);
   void AddBody(Rigidbody& b);
   void RemoveBody(Rigidbody& b);
+  void AddJoint(Joint& j);
+  void RemoveJoint(Joint& j);
+  void JointChanged(Joint& j);
+  bool JointHolding(const Joint& j);
 
   // Syncs transforms, steps by `dt`, writes simulated poses back and delivers the events.
   void Step(float dt);
@@ -218,6 +223,18 @@ class PhysicsWorld {
     std::unique_ptr<btRigidBody> rb;
   };
 
+  // A joint: the rest frames it was given (in the limb's and the connected object's rigid
+  // frames, about their origins) and the constraint that holds the two bodies now.
+  struct JointEntry {
+    Joint* joint = nullptr;
+    bool captured = false;
+    btTransform frameA = btTransform::getIdentity();
+    btTransform frameB = btTransform::getIdentity();
+    std::unique_ptr<btConeTwistConstraint> constraint;
+    const btRigidBody* a = nullptr;
+    const btRigidBody* b = nullptr;
+  };
+
   // A pair of colliders in contact, keyed by their slots (lower first).
   struct Touch {
     uint64_t key = 0;
@@ -259,6 +276,12 @@ class PhysicsWorld {
   void WatchCollider(int h);
   void UnwatchCollider(int h);
   void CompactLinks();
+  // Joints: made again after bodies were rebuilt, dropped before a body's Bullet object goes.
+  void RefreshJoints();
+  void DropJoint(JointEntry& j);
+  void DropJointsOf(const btRigidBody* rb);
+  BodyEntry* JointBody(const Rigidbody* r);
+  void CaptureJoint(JointEntry& j, const BodyEntry& limb, const Transform& other);
 
   // Poses.
   void Sync(bool forStep);
@@ -315,6 +338,10 @@ class PhysicsWorld {
   std::vector<int> pendingColliders_;
   std::vector<int> pendingBodies_;
   bool pending_ = false;
+  std::vector<JointEntry> joints_;
+  std::vector<int> freeJoints_;
+  bool jointsDirty_ = false;
+  std::vector<std::pair<int, int>> writeOrder_;  // (depth, body slot) of the bodies written back
 
   std::vector<Touch> touching_;  // sorted by key
   std::vector<Event> events_;
