@@ -11,6 +11,8 @@
 #include "platform/core/ByName.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "targets/animalMove.h"
+#include "targets/carmove.h"
 #include "weapon/FPSInputController.h"
 #include "weapon/Gun.h"
 
@@ -384,17 +386,11 @@ void UIController::EnemyAlertedShow() {
 }
 
 void UIController::EnemyInvoke() {
-  const platform::TypeInfo* runnerType = platform::TypeRegistry::Find("carmove");
-  if (!runnerType) return;
-  const platform::TypeInfo* walkerType = platform::TypeRegistry::Find("animalMove");
   for (SceneObject* enemy : scene().FindObjectsWithTag("Enemy")) {
-    platform::Component* runner = enemy->GetComponent(*runnerType);
-    if (!runner) continue;
-    const bool* dead = platform::FieldNamed<bool>(*runner, "isdead");
-    if (dead && *dead) continue;
+    auto* runner = enemy->GetComponent<carmove>();
+    if (!runner || runner->isdead) continue;
     runner->SetEnabled(true);
-    if (walkerType)
-      if (platform::Component* walker = enemy->GetComponent(*walkerType)) walker->SetEnabled(false);
+    if (auto* walker = enemy->GetComponent<animalMove>()) walker->SetEnabled(false);
   }
 }
 

@@ -3,15 +3,19 @@
 #include <string_view>
 #include <vector>
 
+#include "level/CounterIncrement.h"
 #include "level/GameManager.h"
 #include "level/UIController.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/ByName.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Text.h"
 #include "targets/AnimationEventCaller.h"
+#include "targets/AttackerMove.h"
+#include "targets/PlayAnimationScript.h"
+#include "targets/animalMove.h"
+#include "targets/carmove.h"
 #include "weapon/Hit_Normal.h"
 
 using platform::Component;
@@ -50,27 +54,29 @@ SNIPER_COMPONENT_TYPE(EnemyDeath, platform::Component) {
 
 namespace {
 
-// The movers, the herd's alarm and the scene-wide hit counter plug in beside the zone; they
-// are reached by their type and member names.
 void Switch(Component* c, bool enabled) {
   if (c) c->SetEnabled(enabled);
 }
 
-// A carmove that stops for good: marked dead and switched off.
-void KillCarmove(Component* carmove) {
-  if (!carmove) return;
-  if (bool* dead = platform::FieldNamed<bool>(*carmove, "isdead")) *dead = true;
-  carmove->SetEnabled(false);
+// A runner that stops for good: marked dead and switched off.
+void KillCarmove(carmove* runner) {
+  if (!runner) return;
+  runner->isdead = true;
+  runner->SetEnabled(false);
+}
+
+// The runner on the object's ancestors (not the object itself), nearest first.
+carmove* CarmoveAbove(const SceneObject& object) {
+  for (Transform* t = object.transform().parent(); t; t = t->parent())
+    if (auto* runner = t->object().GetComponent<carmove>()) return runner;
+  return nullptr;
 }
 
 // The scene-wide count of hits on attackers, when the scene keeps one.
 bool CountSceneHit(const platform::Scene& scene, int* count) {
-  Component* counter = platform::FindActiveComponentNamed(scene, "CounterIncrement");
+  auto* counter = scene.FindObjectOfType<CounterIncrement>();
   if (!counter) return false;
-  counter->CallMethod("CounterIncerementFucntion");
-  const int* value = platform::FieldNamed<int>(*counter, "counter");
-  if (!value) return false;
-  *count = *value;
+  *count = counter->CounterIncerementFucntion();
   return true;
 }
 
@@ -93,7 +99,7 @@ void EnemyDeath::OnFirstFrame() {
   featureUpdate = false;
   if (GetAnimatorHereNew)
     if (auto* states = GetAnimatorHereNew->GetComponent<platform::Animator>()) NewAnim = states;
-  if (Component* mover = platform::ComponentNamed(root, "AttackerMove")) {
+  if (auto* mover = root.GetComponent<AttackerMove>()) {
     attackPlayer = mover;
     mover->SetEnabled(false);
   }
@@ -141,7 +147,7 @@ void EnemyDeath::CountAttackerHit() {
   if (count == 1) {
     platform::Log::Line("First Hit Enemy should be run towards the player counter = " +
                         std::to_string(count));
-    Switch(platform::ComponentNamed(Root(), "carmove"), false);
+    Switch(Root().GetComponent<carmove>(), false);
     StartSequence(StartCharge(), "StartCharge");
   } else if (count == 2) {
     platform::Log::Line("Die counter = " + std::to_string(count));
@@ -166,25 +172,25 @@ void EnemyDeath::PlayDeath() {
   SceneObject& root = Root();
   if (deathType == AnimalType::RagDoll) {
     StartSequence(StopAnimating(), "StopAnimating");
-    if (isdead) Switch(platform::ComponentNamed(root, "AttackerMove"), false);
+    if (isdead) Switch(root.GetComponent<AttackerMove>(), false);
     return;
   }
   if (animation) animation->CrossFade(deathanim);
   if (animator) animator->Play(deathanim);
   if (NewAnim) NewAnim->Play(deathanim);
   isdead = true;
-  Switch(platform::ComponentNamed(root, "AttackerMove"), false);
+  Switch(root.GetComponent<AttackerMove>(), false);
 }
 
 void EnemyDeath::StopMovers() {
   SceneObject& root = Root();
-  KillCarmove(platform::ComponentNamed(root, "carmove"));
-  KillCarmove(platform::ComponentNamedInParents(root, "carmove"));
+  KillCarmove(root.GetComponent<carmove>());
+  KillCarmove(CarmoveAbove(root));
   damage = 0;
   if (Transform* arrow = root.transform().Find("RadarArrow")) arrow->object().SetActive(false);
-  if (Component* herd = platform::ComponentNamed(root, "PlayAnimationScript")) {
-    herd->CallMethod("AlertPart");
-    if (bool* death = platform::FieldNamed<bool>(*herd, "isDeath")) *death = true;
+  if (auto* herd = root.GetComponent<PlayAnimationScript>()) {
+    herd->AlertPart();
+    herd->isDeath = true;
   }
 }
 
@@ -219,7 +225,7 @@ void EnemyDeath::Report() {
 
 void EnemyDeath::TidyAway() {
   SceneObject& root = Root();
-  Switch(platform::ComponentNamed(root, "animalMove"), false);
+  Switch(root.GetComponent<animalMove>(), false);
   if (auto* cry = root.GetComponent<platform::AudioSource>())
     if (!cry->isPlaying()) cry->Play();
   for (Hit_Normal* zone : root.GetComponentsInChildren<Hit_Normal>()) {
@@ -233,13 +239,13 @@ void EnemyDeath::TidyAway() {
 }
 
 void EnemyDeath::Enemy_provoke() {
-  Switch(platform::ComponentNamed(Root(), "carmove"), true);
+  Switch(Root().GetComponent<carmove>(), true);
 }
 
 void EnemyDeath::Enemy_provoke1() {
   SceneObject& root = Root();
-  Component* carmove = platform::ComponentNamed(root, "carmove");
-  Switch(carmove ? carmove : platform::ComponentNamedInParents(root, "carmove"), true);
+  auto* runner = root.GetComponent<carmove>();
+  Switch(runner ? runner : CarmoveAbove(root), true);
 }
 
 void EnemyDeath::SpawnHitEffects(const SceneObject& body) {
@@ -262,8 +268,8 @@ void EnemyDeath::OnTriggerEnter(platform::Collider& other) {
       death_enemy();
     } else {
       SceneObject& root = Root();
-      Component* carmove = platform::ComponentNamed(root, "carmove");
-      if (!carmove || !carmove->IsActiveAndEnabled()) {
+      auto* runner = root.GetComponent<carmove>();
+      if (!runner || !runner->IsActiveAndEnabled()) {
         if (animation) animation->Play(hitanim);
         if (auto* cry = root.GetComponent<platform::AudioSource>())
           if (!cry->isPlaying()) cry->Play();

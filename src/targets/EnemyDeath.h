@@ -8,6 +8,7 @@
 #include "platform/physics/Physics.h"
 #include "targets/AnimalType.h"
 
+class AttackerMove;
 class GameManager;
 class UIController;
 
@@ -41,8 +42,8 @@ class EnemyDeath : public platform::Component {
   platform::Ref<platform::Animator> animator;
   platform::Ref<platform::Animation> animation;
   platform::Ref<platform::Animator> NewAnim;
-  // The root's AttackerMove, on attacking dinosaurs only.
-  platform::Ref<platform::Component> attackPlayer;
+  // The root's charge mover, on attacking dinosaurs only.
+  platform::Ref<AttackerMove> attackPlayer;
   bool isdead = false;
   bool featureUpdate = false;
   int counter = 0;
@@ -50,8 +51,8 @@ class EnemyDeath : public platform::Component {
 
   platform::Ref<platform::Animator>& Animator() { return animator; }
   const platform::Ref<platform::Animator>& Animator() const { return animator; }
-  platform::Ref<platform::Component>& AttackPlayer() { return attackPlayer; }
-  const platform::Ref<platform::Component>& AttackPlayer() const { return attackPlayer; }
+  platform::Ref<AttackerMove>& AttackPlayer() { return attackPlayer; }
+  const platform::Ref<AttackerMove>& AttackPlayer() const { return attackPlayer; }
 
   // The kill: a bullet struck this zone, or "Usable" bodies wore it down.
   void death_enemy();

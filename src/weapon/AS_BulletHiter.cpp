@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "targets/DamageManager.h"
 #include "weapon/AS_Bullet.h"
 
 using platform::Quat;
@@ -84,20 +85,16 @@ void AS_BulletHiter::PlayStrikeSound(const Vec3& point) {
   scene().Destroy(sound, kSoundLifeTime);
 }
 
-platform::Component* AS_BulletHiter::FindDamageManager() const {
-  const platform::TypeInfo* type = platform::TypeRegistry::Find("DamageManager");
-  return type && RootObject ? RootObject->GetComponent(*type) : nullptr;
+DamageManager* AS_BulletHiter::FindDamageManager() const {
+  return RootObject ? RootObject->GetComponent<DamageManager>() : nullptr;
 }
 
-void AS_BulletHiter::DamageBody(platform::Component* damageManage, int suffix, float damageMult,
+void AS_BulletHiter::DamageBody(DamageManager* damageManage, int suffix, float damageMult,
                                 const platform::RaycastHit& hit, const AS_Bullet& bullet,
                                 const Vec3& origin, const Vec3& direction) {
   if (!damageManage) return;
-  lastStrike.damage = static_cast<int>(damageMult * static_cast<float>(bullet.Damage));
-  lastStrike.velosity = bullet.transform().forward() * static_cast<float>(bullet.HitForce);
-  lastStrike.distance = Vec3::Distance(bullet.pointShoot, hit.point);
-  lastStrike.suffix = suffix;
-  lastStrike.pos = origin;
-  lastStrike.dir = direction;
-  damageManage->CallMethod("ApplyDamage", platform::Ref<SceneObject>(&object()));
+  const int damage = static_cast<int>(damageMult * static_cast<float>(bullet.Damage));
+  const Vec3 velosity = bullet.transform().forward() * static_cast<float>(bullet.HitForce);
+  damageManage->ApplyDamage(damage, velosity, Vec3::Distance(bullet.pointShoot, hit.point), suffix,
+                            origin, direction);
 }

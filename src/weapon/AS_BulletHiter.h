@@ -10,6 +10,7 @@
 #include "platform/physics/Physics.h"
 
 class AS_Bullet;
+class DamageManager;
 
 // Sits on a collider the bullet can strike and answers the strike: effects, sounds and, for the
 // body and head zones, damage. The camera presets learn the target's root from it.
@@ -17,17 +18,6 @@ class AS_BulletHiter : public platform::Component {
   SNIPER_COMPONENT(AS_BulletHiter)
 
  public:
-  // One strike as the body's damage receiver gets it. The receiver calls the damage receiver's
-  // "ApplyDamage" by name with its own scene object; the strike waits here to be read.
-  struct Strike {
-    int damage = 0;
-    platform::Vec3 velosity;
-    float distance = 0;
-    int suffix = 0;
-    platform::Vec3 pos;
-    platform::Vec3 dir;
-  };
-
   // Plays one of the strike sounds at the strike point, its pitch following slow motion.
   class StrikeSound : public platform::Component {
     SNIPER_COMPONENT(StrikeSound)
@@ -49,8 +39,6 @@ class AS_BulletHiter : public platform::Component {
   float DecayDuration = 10;
   std::vector<std::shared_ptr<platform::AudioClip>> Sounds;
 
-  Strike lastStrike;
-
   // The strike: `origin` and `direction` are those of the bullet's cast that found it.
   virtual void OnHit(const platform::RaycastHit& hit, AS_Bullet& bullet,
                      const platform::Vec3& origin, const platform::Vec3& direction);
@@ -71,9 +59,10 @@ class AS_BulletHiter : public platform::Component {
   void LeaveDecal(const platform::RaycastHit& hit, const AS_Bullet& bullet);
   void PlayStrikeSound(const platform::Vec3& point);
   // The DamageManager on the target's root, for zones that were not given one in the scene.
-  platform::Component* FindDamageManager() const;
-  // Body and head zones pass the bullet's damage, scaled for the zone, to the body.
-  void DamageBody(platform::Component* damageManage, int suffix, float damageMult,
-                  const platform::RaycastHit& hit, const AS_Bullet& bullet,
-                  const platform::Vec3& origin, const platform::Vec3& direction);
+  DamageManager* FindDamageManager() const;
+  // Body and head zones pass the bullet's damage, scaled for the zone and cut toward zero, to
+  // the body, with the cast that found the strike.
+  static void DamageBody(DamageManager* damageManage, int suffix, float damageMult,
+                         const platform::RaycastHit& hit, const AS_Bullet& bullet,
+                         const platform::Vec3& origin, const platform::Vec3& direction);
 };

@@ -1,5 +1,6 @@
 #include "weapon/Hit_Body.h"
 
+#include "targets/DamageManager.h"
 #include "weapon/AS_Bullet.h"
 
 SNIPER_COMPONENT_TYPE(Hit_Body, AS_BulletHiter) {

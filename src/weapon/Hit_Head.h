@@ -10,8 +10,8 @@ class Hit_Head : public AS_BulletHiter {
  public:
   int Suffix = 0;
   float DamageMult = 1;
-  // The body's DamageManager; its "ApplyDamage" is called by name.
-  platform::Ref<platform::Component> damageManage;
+  // The body's DamageManager; the target's root's when the scene leaves it empty.
+  platform::Ref<DamageManager> damageManage;
 
   void OnHit(const platform::RaycastHit& hit, AS_Bullet& bullet, const platform::Vec3& origin,
              const platform::Vec3& direction) override;

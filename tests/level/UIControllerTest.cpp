@@ -22,6 +22,8 @@
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Widgets.h"
+#include "targets/animalMove.h"
+#include "targets/carmove.h"
 #include "weapon/FPSInputController.h"
 #include "weapon/Gun.h"
 
@@ -416,6 +418,45 @@ TEST_F(Hud, RadioChatterAfterAKillAndAMiss) {
   ui->ResumeGame();
   RunFor(3.1);
   EXPECT_EQ(Heard(), (std::vector<std::string>{"tap", "tap", "walkie", "missed 1", "walkie"}));
+}
+
+TEST_F(Hud, TheAlarmSendsEveryLiveRunnerOffAndStopsItsWalk) {
+  Build(Mode::JungleMode, 2);
+  Scene& s = engine.scene();
+  struct Animal {
+    SceneObject* object;
+    carmove* runner;
+    animalMove* walker;
+  };
+  auto make = [&](const char* name, bool withRunner, bool dead, bool active) {
+    Animal a{Make(s, name), nullptr, nullptr};
+    a.object->SetTag("Enemy");
+    if (withRunner) {
+      a.runner = a.object->AddComponent<carmove>();
+      a.runner->SetEnabled(false);
+      a.runner->isdead = dead;
+    }
+    a.walker = a.object->AddComponent<animalMove>();
+    a.object->SetActive(active);
+    return a;
+  };
+  const Animal alive = make("Deer", true, false, true);
+  const Animal dead = make("Boar", true, true, true);
+  const Animal walkerOnly = make("Bird", false, false, true);
+  const Animal away = make("Elk", true, false, false);
+  SceneObject* untagged = Make(s, "Wolf");
+  auto* untaggedRunner = untagged->AddComponent<carmove>();
+  untaggedRunner->SetEnabled(false);
+  RunFor(0.1);
+
+  EXPECT_TRUE(ui->CallMethod("EnemyInvoke"));
+  EXPECT_TRUE(alive.runner->enabled());
+  EXPECT_FALSE(alive.walker->enabled());
+  EXPECT_FALSE(dead.runner->enabled());
+  EXPECT_TRUE(dead.walker->enabled());
+  EXPECT_TRUE(walkerOnly.walker->enabled());
+  EXPECT_FALSE(away.runner->enabled());  // tags find only objects in play
+  EXPECT_FALSE(untaggedRunner->enabled());
 }
 
 TEST_F(Hud, TextsTheTargetsAndMissionsShow) {

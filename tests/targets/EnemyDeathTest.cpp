@@ -23,6 +23,10 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/Text.h"
 #include "targets/AnimationEventCaller.h"
+#include "targets/AttackerMove.h"
+#include "targets/PlayAnimationScript.h"
+#include "targets/animalMove.h"
+#include "targets/carmove.h"
 #include "weapon/Hit_Normal.h"
 
 namespace {
@@ -31,54 +35,6 @@ using platform::Component;
 using platform::SceneObject;
 using platform::Vec3;
 using Mode = GameManager::LevelType;
-
-// The movers and the herd's alarm belong to other parts of the game and are reached by type
-// name. Until those classes exist, these stand-ins take their names, with just the members the
-// zone touches.
-constexpr const char* kStandInNames[] = {"carmove", "animalMove", "AttackerMove",
-                                         "PlayAnimationScript"};
-
-template <int N>
-class StandIn : public Component {
-  SNIPER_COMPONENT(StandIn)
-
- public:
-  bool isdead = false;
-  bool isDeath = false;
-  int alerts = 0;
-  void AlertPart() { ++alerts; }
-};
-
-template <int N>
-const platform::TypeInfo& StandIn<N>::StaticType() {
-  static const platform::TypeInfo info = [] {
-    platform::TypeBuilder<StandIn<N>> builder(kStandInNames[N], &Component::StaticType());
-    SniperDescribe(builder);
-    return builder.Build();
-  }();
-  return info;
-}
-
-template <int N>
-void StandIn<N>::SniperDescribe(platform::TypeBuilder<StandIn<N>>& t) {
-  t.Field("isdead", &StandIn<N>::isdead);
-  t.Field("isDeath", &StandIn<N>::isDeath);
-  t.Method("AlertPart", &StandIn<N>::AlertPart);
-}
-
-enum StandInKind { kCarmove = 0, kAnimalMove = 1, kAttackerMove = 2, kPlayAnimationScript = 3 };
-
-template <int N>
-const platform::TypeInfo& LateType() {
-  if (!platform::TypeRegistry::Find(kStandInNames[N]))
-    platform::TypeRegistry::Register(StandIn<N>::StaticType());
-  return *platform::TypeRegistry::Find(kStandInNames[N]);
-}
-
-bool BoolField(Component& c, const char* name) {
-  const platform::FieldInfo* f = c.Type().FindField(name);
-  return f && f->type->kind == platform::FieldKind::kBool && *static_cast<bool*>(f->access(&c));
-}
 
 struct ZoneSetup {
   std::string name = "Body";
@@ -157,9 +113,9 @@ class EnemyDeathTest : public ::testing::Test {
     return rig;
   }
 
-  template <int N>
-  Component* Give(SceneObject* object, bool enabled = true) {
-    Component* c = object->AddComponent(LateType<N>());
+  template <class T>
+  T* Give(SceneObject* object, bool enabled = true) {
+    T* c = object->AddComponent<T>();
     c->SetEnabled(enabled);
     return c;
   }
@@ -277,11 +233,16 @@ TEST_F(EnemyDeathTest, TheCountedKillThatReachesTheTargetCompletesTheLevel) {
 TEST_F(EnemyDeathTest, KillPlaysTheDeathStopsTheAnimalAndTidiesItAway) {
   Begin(Mode::JungleMode);
   Rig deer = Animal("Deer", {ZoneSetup{"Body"}, ZoneSetup{"Head", false}});
-  Animal("Bystander", {ZoneSetup{}}, {20, 0, 30});
+  Rig doe = Animal("Doe", {ZoneSetup{}}, {20, 0, 30});
   SceneObject* arrow = Make("RadarArrow", deer.root);
-  Component* runner = Give<kCarmove>(deer.root);
-  Component* walker = Give<kAnimalMove>(deer.root);
-  Component* herd = Give<kPlayAnimationScript>(deer.root);
+  auto* runner = Give<carmove>(deer.root);
+  auto* walker = Give<animalMove>(deer.root);
+  auto* herd = Give<PlayAnimationScript>(deer.root);
+  // The doe is warned when the deer falls.
+  auto* doeClips = doe.root->GetComponent<platform::Animation>();
+  doeClips->clips.push_back(
+      std::make_shared<platform::AnimationClip>("alarm", 1.0f, platform::WrapMode::kLoop));
+  herd->alertPartners = {{Give<PlayAnimationScript>(doe.root), "alarm"}};
   Finish();
   ui->scopeActive = true;
   platform::Ref<SceneObject> root(deer.root);
@@ -292,12 +253,10 @@ TEST_F(EnemyDeathTest, KillPlaysTheDeathStopsTheAnimalAndTidiesItAway) {
   EXPECT_TRUE(clips->IsPlaying("die"));
   EXPECT_TRUE(deer.root->GetComponent<platform::AudioSource>()->isPlaying());
   EXPECT_FALSE(runner->enabled());
-  EXPECT_TRUE(BoolField(*runner, "isdead"));
+  EXPECT_TRUE(runner->isdead);
   EXPECT_FALSE(walker->enabled());
-  EXPECT_TRUE(BoolField(*herd, "isDeath"));
-  if (auto* standIn = dynamic_cast<StandIn<kPlayAnimationScript>*>(herd)) {
-    EXPECT_EQ(standIn->alerts, 1);
-  }
+  EXPECT_TRUE(herd->isDeath);
+  EXPECT_TRUE(doeClips->IsPlaying("alarm"));
   EXPECT_FALSE(arrow->activeSelf());
   EXPECT_EQ(deer.zone(0).damage, 0);
   // The view leaves the scope after a kill.
@@ -311,6 +270,19 @@ TEST_F(EnemyDeathTest, KillPlaysTheDeathStopsTheAnimalAndTidiesItAway) {
   EXPECT_TRUE(root->GetComponentsInChildren<Hit_Normal>().empty());
   Advance(2.0f);
   EXPECT_FALSE(root);
+}
+
+TEST_F(EnemyDeathTest, AKillStopsARunnerTheAnimalRidesOn) {
+  Begin(Mode::JungleMode);
+  SceneObject* truck = Make("Truck");
+  auto* runner = Give<carmove>(truck);
+  Rig deer = Animal("Deer", {ZoneSetup{}}, {0, 0, 30}, truck);
+  Animal("Bystander", {ZoneSetup{}}, {20, 0, 30});
+  Finish();
+
+  deer.zone().death_enemy();
+  EXPECT_TRUE(runner->isdead);
+  EXPECT_FALSE(runner->enabled());
 }
 
 TEST_F(EnemyDeathTest, RagdollDeathLetsPhysicsTakeOverNextFrame) {
@@ -385,16 +357,16 @@ class AttackerTest : public EnemyDeathTest {
     if (sceneCounter) Make("HitCounter")->AddComponent<CounterIncrement>();
     Rig dino = Animal("Raptor", {ZoneSetup{"Body"}, ZoneSetup{"Headcollider"}});
     Animal("Bystander", {ZoneSetup{}}, {20, 0, 30});
-    charge = Give<kAttackerMove>(dino.root);
-    runner = Give<kCarmove>(dino.root);
+    charge = Give<AttackerMove>(dino.root);
+    runner = Give<carmove>(dino.root);
     point = Make("Point1", dino.root)->AddComponent<platform::SphereCollider>();
     for (EnemyDeath* zone : dino.zones) zone->Point1 = point;
     Finish();
     return dino;
   }
 
-  Component* charge = nullptr;
-  Component* runner = nullptr;
+  AttackerMove* charge = nullptr;
+  carmove* runner = nullptr;
   platform::SphereCollider* point = nullptr;
 };
 
@@ -505,7 +477,7 @@ TEST_F(ContactTest, UsableBodiesFlinchTheAnimalTwiceAndKillItTheThirdTime) {
   auto* zoneFx = deer.zone().GetComponent<Hit_Normal>();
   zoneFx->ParticleHit = Make("Spark", nullptr, false);
   zoneFx->DecayFX = Make("Hole", nullptr, false);
-  Component* runner = Give<kCarmove>(deer.root, false);
+  auto* runner = Give<carmove>(deer.root, false);
   std::vector<SceneObject*> spears;
   for (int i = 0; i < 3; ++i)
     spears.push_back(Body("Spear", "Usable", {static_cast<float>(i) * 2 - 2, 0, 10}));
@@ -546,7 +518,7 @@ class BiteTest : public ContactTest {
     Begin(Mode::JungleMode);
     Rig dino = Animal("Raptor", {ZoneSetup{"Headcollider"}});
     Animal("Bystander", {ZoneSetup{}}, {20, 0, 30});
-    Give<kAttackerMove>(dino.root, false);
+    Give<AttackerMove>(dino.root, false);
     biter = dino.root->AddComponent<AnimationEventCaller>();
     head = dino.zones[0];
     player = Body("PlayerHitChecker", "Player", {0, 0, 0});

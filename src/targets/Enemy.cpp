@@ -1,0 +1,129 @@
+#include "targets/Enemy.h"
+
+#include "level/GameManager.h"
+#include "platform/anim/Animation.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "targets/WatchedBy.h"
+#include "targets/animalMove.h"
+
+using platform::SceneObject;
+
+SNIPER_COMPONENT_TYPE(Enemy, platform::Component) {
+  t.Field("isRoam", &Enemy::isRoam);
+  t.Field("GravityMult", &Enemy::GravityMult);
+  t.Field("Slip", &Enemy::Slip);
+  t.Field("fallvelocity", &Enemy::fallvelocity);
+  t.Field("moveDirection", &Enemy::moveDirection);
+  t.Field("Myself", &Enemy::Myself);
+  t.Field("Speed", &Enemy::Speed);
+  t.Field("footstepSound", &Enemy::footstepSound);
+  t.Field("targetPosition", &Enemy::targetPosition);
+  t.Field("timethink", &Enemy::timethink);
+  t.Field("RunPose", &Enemy::RunPose);
+  t.Field("IdlePose", &Enemy::IdlePose);
+  t.Field("state", &Enemy::state);
+  t.Field("characterController", &Enemy::characterController);
+  t.Field("Waypoints", &Enemy::Waypoints);
+  t.Field("currentWaypoint", &Enemy::currentWaypoint);
+  t.Field("watchingWho", &Enemy::watchingWho);
+  t.Field("watchingWaypoint", &Enemy::watchingWaypoint);
+  t.Field("isPatrolWatching", &Enemy::isPatrolWatching);
+  t.Field("allowEscape", &Enemy::allowEscape);
+  t.Field("escapeWaypoint", &Enemy::escapeWaypoint);
+  t.Field("gm", &Enemy::gm);
+  t.Field("DistanceToGround", &Enemy::DistanceToGround);
+  t.Field("isGrounded", &Enemy::isGrounded);
+  t.Method("GroundChecking", &Enemy::GroundChecking);
+}
+
+namespace {
+
+// The walker's own body: its colliders, limbs and zones are not someone else.
+bool SameBody(platform::Transform& a, platform::Transform& b) {
+  return a.root() == b.root();
+}
+
+}  // namespace
+
+void Enemy::OnFirstFrame() {
+  if (!Myself) Myself = &object();
+  characterController = GetComponent<platform::CharacterController>();
+  if (isRoam)
+    if (auto* states = object().GetComponentInChildren<platform::Animator>())
+      states->SetTrigger("Walk");
+  if (GameManager::instance) gm = GameManager::instance;
+}
+
+void Enemy::OnFrame() {
+  if (!isRoam) return;
+  platform::Transform& walker = Myself ? Myself->transform() : transform();
+  waypoint_walk::KeepInRoute(Waypoints, currentWaypoint);
+  if (!waypoint_walk::Turn(walker, Waypoints, currentWaypoint)) return;
+  Escape();
+  if (isPatrolWatching) WatchOver();
+  if (waypoint_walk::Arrived(walker, Waypoints, currentWaypoint))
+    currentWaypoint = waypoint_walk::Next(Waypoints, currentWaypoint);
+  isGrounded = GroundChecking();
+  waypoint_walk::Forward(walker, Speed, time().DeltaTime());
+}
+
+void Enemy::Escape() {
+  if (!allowEscape || currentWaypoint != escapeWaypoint) return;
+  allowEscape = false;
+  if (gm) gm->StartSequence("LevelFailed", kEscapeFailDelay);
+}
+
+void Enemy::WatchOver() {
+  const bool atPost = currentWaypoint == watchingWaypoint;
+  for (const platform::Ref<SceneObject>& watched : watchingWho) {
+    if (!watched) continue;
+    auto* target = watched->GetComponent<WatchedBy>();
+    if (!target) continue;
+    if (atPost) {
+      if (target->watchedByPatrol.empty()) target->watchedByPatrol.emplace_back(&object());
+    } else if (!target->watchedByPatrol.empty()) {
+      target->watchedByPatrol.clear();
+      if (auto* own = GetComponent<WatchedBy>()) own->allowWatchedBy = true;
+    }
+  }
+}
+
+bool Enemy::GroundChecking() {
+  if (characterController && characterController->isGrounded()) return true;
+  const auto* body = GetComponent<platform::Collider>();
+  if (!body) return false;
+  const float reach = DistanceToGround + 0.1f;
+  for (const platform::RaycastHit& hit : platform::Physics::RaycastAll(
+           scene(), body->WorldCenter(), platform::Vec3{0, -1, 0}, reach)) {
+    if (!SameBody(hit.transform(), transform())) return true;
+  }
+  return false;
+}
+
+void Enemy::SetWatchedBy(bool watched) {
+  auto* own = GetComponent<WatchedBy>();
+  if (!own) return;
+  if (watched) {
+    if (own->allowWatchedBy) return;
+    own->allowWatchedBy = true;
+    platform::Log::Line("WatchedBy True");
+  } else {
+    own->allowWatchedBy = false;
+    platform::Log::Line("WatchedBy False");
+  }
+}
+
+// Only a body inside this walker's volume counts: another trigger volume holding the walker,
+// or the walker's own limbs, are not a witness.
+void Enemy::OnTriggerStay(platform::Collider& other) {
+  if (other.isTrigger || SameBody(other.transform(), transform())) return;
+  SetWatchedBy(true);
+}
+
+void Enemy::OnTriggerExit(platform::Collider& other) {
+  if (other.isTrigger || SameBody(other.transform(), transform())) return;
+  SetWatchedBy(false);
+}
