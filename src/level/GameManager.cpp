@@ -421,8 +421,8 @@ void GameManager::PlayerIsHit() {
   if (attacker->hitCount <= 1) {
     PlayerHitSound();
     PlayerHitImage();
-    attacker->HitcountIncrement(1);
-    StartSequence("ReverseAnimationTrigger");
+    attacker->HitcountIncrement();
+    StartSequence(ReverseAnimationTrigger(), "ReverseAnimationTrigger");
   }
   if (attacker->hitCount > 1) Die();
 }
@@ -439,9 +439,7 @@ void GameManager::PlayerDieSound() {
 platform::Sequence GameManager::ReverseAnimationTrigger() {
   co_await platform::Wait(0.02f);
   reverseAnimIsRunning = true;
-  if (!animEventCaller) co_return;
-  platform::Animator* animator = animEventCaller->GetComponent<platform::Animator>();
-  if (!animator) animator = animEventCaller->object().GetComponentInChildren<platform::Animator>();
+  platform::Animator* animator = animEventCaller ? animEventCaller->animator.get() : nullptr;
   if (!animator) co_return;
   animator->speed = 0.3f;
   animator->Play("R_AttackMidAir");

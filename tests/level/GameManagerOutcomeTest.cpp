@@ -435,6 +435,26 @@ TEST_F(Bites, FirstBiteHurtsAndSendsTheDinosaurBackTheSecondKills) {
   EXPECT_TRUE(Shown(ui->LevelFailedP));
 }
 
+TEST_F(Bites, TheRecoilPlaysOnTheAnimatorTheAttackerNames) {
+  BuildWithAttacker();
+  // The bite counter sits on the dinosaur's root; its animator is on the model below.
+  SceneObject* model = Make("Model", &caller->object());
+  auto* rig = model->AddComponent<platform::Animator>();
+  platform::AnimatorState recoil;
+  recoil.name = "R_AttackMidAir";
+  recoil.clip = std::make_shared<platform::AnimationClip>("R", 1.0f, platform::WrapMode::kOnce);
+  rig->states = {recoil};
+  caller->animator = rig;
+  platform::LogCapture log;
+  gm->PlayerIsHit();
+  EXPECT_TRUE(log.Contains("hit collider 1 increment of one 1"));
+  RunFor(0.05);
+  EXPECT_EQ(rig->currentState(), "R_AttackMidAir");
+  EXPECT_FLOAT_EQ(rig->speed, 0.3f);
+  EXPECT_NE(animator->currentState(), "R_AttackMidAir");
+  EXPECT_FLOAT_EQ(animator->speed, 1);
+}
+
 TEST_F(Bites, WithoutAnAttackerBitesAreHarmless) {
   Build(Mode::JungleMode, 2);
   audio.Clear();
