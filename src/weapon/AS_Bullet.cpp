@@ -123,26 +123,31 @@ void AS_Bullet::OnCreate() {
       audioToggle = toggle;
 }
 
-// The camera hands out a preset when asked by "GetPreset" and keeps it in "currentPreset".
+platform::BulletTarget AS_Bullet::TargetOf(const AS_BulletHiter& receiver) {
+  SceneObject& struck = receiver.object();
+  SceneObject* root =
+      receiver.RootObject ? receiver.RootObject.get() : &struck.transform().root()->object();
+  return {&struck, root};
+}
+
+// The rifle switches the camera's object off for shots it must not follow; then there is no
+// camera to ask and no hook runs.
 void AS_Bullet::TakePresetFromCamera() {
-  Component* camera = platform::FindActiveComponentNamed(scene(), "BulletTimeCamera");
+  platform::BulletTimeCamera* camera = nullptr;
+  for (auto* c : scene().FindObjectsOfType<platform::BulletTimeCamera>())
+    if (c->enabled()) {
+      camera = c;
+      break;
+    }
   if (!camera) return;
-  camera->CallMethod("GetPreset", Ref<SceneObject>(&object()));
-  const platform::FieldInfo* field =
-      FieldOf(*camera, "currentPreset", platform::FieldKind::kComponentRef);
-  if (!field) return;
-  auto* preset = static_cast<Component*>(field->type->getRef(field->access(camera)));
+  // The shot that would bring the kill count to the level's goal gets the end-of-level preset.
+  const GameManager* manager = GameManager::instance.get();
+  const bool levelEnding = manager && manager->EnemiesKilled + 1 == manager->EnemiesLeft;
+  platform::BulletTimePreset* preset = camera->GetPreset(object(), levelEnding);
   if (!preset) return;
   actionPreset = preset;
   platform::Log::Line(preset->object().name());
-  CallPreset("Shoot");
-}
-
-void AS_Bullet::CallPreset(std::string_view hook, AS_BulletHiter* target, const Vec3& point) {
-  if (!actionPreset) return;
-  presetTarget = target;
-  presetPoint = point;
-  actionPreset->CallMethod(hook, Ref<SceneObject>(&object()));
+  preset->Shoot(object());
 }
 
 void AS_Bullet::OnFirstFrame() {
@@ -257,7 +262,7 @@ bool AS_Bullet::StrikeCast(CastForm form) {
     processed = true;
   }
   if (destroyed) {
-    CallPreset("OnBulletDestroy");
+    if (actionPreset) actionPreset->OnBulletDestroy(object());
     scene().Destroy(&object(), kRemoveAfterStrike);
   }
   return processed;
@@ -283,7 +288,8 @@ void AS_Bullet::ProcessStrike(const RaycastHit& hit, CastForm form, const Vec3& 
         effect = AS_BulletHiter::SpawnEffect(*ParticleHitWound, hit.point, struckRotation,
                                              &struck.transform());
     }
-    if (!firsthited) CallPreset("TargetHited", receiver, hit.point);
+    if (!firsthited && actionPreset)
+      actionPreset->TargetHited(object(), TargetOf(*receiver), hit.point);
     transform().SetPosition(hit.point);
     receiver->OnHit(hit, *this, origin, direction);
     platform::Log::Line("Bullet collided with " + struck.name());
@@ -327,7 +333,7 @@ bool AS_Bullet::FirstLook(const Vec3& origin, const Vec3& direction, float lengt
     auto* receiver = hit.collider->object().GetComponent<AS_BulletHiter>();
     if (!receiver) continue;
     found = true;
-    CallPreset("FirstDetected", receiver, hit.point);
+    if (actionPreset) actionPreset->FirstDetected(object(), TargetOf(*receiver), hit.point);
   }
   return found;
 }
@@ -358,7 +364,7 @@ void AS_Bullet::RunningLook() {
     if (!PassesTagFilter(hit.collider)) continue;
     auto* receiver = hit.collider->object().GetComponent<AS_BulletHiter>();
     if (!receiver) continue;
-    CallPreset("TargetDetected", receiver, hit.point);
+    if (actionPreset) actionPreset->TargetDetected(object(), TargetOf(*receiver), hit.point);
     targetdetected = true;
     return;
   }

@@ -12,6 +12,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
+#include "platform/kits/BulletTime.h"
 #include "platform/physics/Physics.h"
 
 class AS_BulletHiter;
@@ -54,8 +55,7 @@ class AS_Bullet : public platform::Component {
   bool hited = false;
   bool firsthited = false;
   bool destroyed = false;
-  // The camera preset of this bullet (a BulletTimePreset); its hooks are called by name.
-  platform::Ref<platform::Component> actionPreset;
+  platform::Ref<platform::BulletTimePreset> actionPreset;
   platform::Vec3 pointShoot;
   // Every layer but 2, 4, 26, 27 and 29: the strikes pass through what those layers hold.
   static constexpr uint32_t ignoreWalkThru = 0xD3FFFFEBu;
@@ -80,16 +80,14 @@ class AS_Bullet : public platform::Component {
   int hitcount = 0;
   bool targetdetected = false;
 
-  // The target and point of the preset hook being called. A hook gets the bullet's scene
-  // object by name and reads these from the bullet.
-  platform::Ref<AS_BulletHiter> presetTarget;
-  platform::Vec3 presetPoint;
-
   // The cartridge case leaves the rifle on the bullet model, `delay` real seconds from now.
   platform::Sequence EjectBullet(int delay);
 
   // One step of the slow-bullet speed ramp from its current progress.
   static float NextLerpT(float t);
+  // What the camera is told about a struck or detected receiver: its object and the root of
+  // the target it belongs to.
+  static platform::BulletTarget TargetOf(const AS_BulletHiter& receiver);
 
   static constexpr float kEffectLifeTime = 7;
   static constexpr float kRemoveAfterStrike = 3;
@@ -118,8 +116,6 @@ class AS_Bullet : public platform::Component {
   void TraceCast(const platform::Vec3& start, const platform::Vec3& direction, float length);
 
   void TakePresetFromCamera();
-  void CallPreset(std::string_view hook, AS_BulletHiter* target = nullptr,
-                  const platform::Vec3& point = {});
   bool SoundOn() const;
   platform::Rigidbody* Body() const;
 };

@@ -20,9 +20,11 @@
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/kits/BulletTime.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/LineRenderer.h"
+#include "targets/DamageManager.h"
 #include "targets/EnemyDeath.h"
 #include "weapon/AS_BulletHiter.h"
 #include "weapon/Hit_Body.h"
@@ -39,15 +41,14 @@ using platform::Vec3;
 
 // ---- Recorders the tests put in the bullet's way ----
 
-// Stands where the bullet-time camera's preset would: notes every hook with what the bullet
-// left for it to read.
-class BulletTestPreset : public Component {
+// A camera preset that notes every hook the bullet calls, with what it was told.
+class BulletTestPreset : public platform::BulletTimePreset {
   SNIPER_COMPONENT(BulletTestPreset)
 
  public:
   struct Call {
     std::string hook;
-    AS_BulletHiter* target = nullptr;
+    platform::BulletTarget target;
     Vec3 point;
     SceneObject* bullet = nullptr;
   };
@@ -58,27 +59,22 @@ class BulletTestPreset : public Component {
     for (const Call& c : calls) out.push_back(c.hook);
     return out;
   }
-  void Shoot(SceneObject* b) { Note("Shoot", b); }
-  void FirstDetected(SceneObject* b) { Note("FirstDetected", b); }
-  void TargetDetected(SceneObject* b) { Note("TargetDetected", b); }
-  void TargetHited(SceneObject* b) { Note("TargetHited", b); }
-  void OnBulletDestroy(SceneObject* b) { Note("OnBulletDestroy", b); }
-
- private:
-  void Note(const char* hook, SceneObject* b) {
-    const AS_Bullet* bullet = b ? b->GetComponent<AS_Bullet>() : nullptr;
-    calls.push_back({hook, bullet ? bullet->presetTarget.get() : nullptr,
-                     bullet ? bullet->presetPoint : Vec3{}, b});
+  void Shoot(SceneObject& b) override { calls.push_back({"Shoot", {}, {}, &b}); }
+  void FirstDetected(SceneObject& b, const platform::BulletTarget& t, const Vec3& p) override {
+    calls.push_back({"FirstDetected", t, p, &b});
+  }
+  void TargetDetected(SceneObject& b, const platform::BulletTarget& t, const Vec3& p) override {
+    calls.push_back({"TargetDetected", t, p, &b});
+  }
+  void TargetHited(SceneObject& b, const platform::BulletTarget& t, const Vec3& p) override {
+    calls.push_back({"TargetHited", t, p, &b});
+  }
+  void OnBulletDestroy(SceneObject& b) override {
+    calls.push_back({"OnBulletDestroy", {}, {}, &b});
   }
 };
 
-SNIPER_COMPONENT_TYPE(BulletTestPreset, platform::Component) {
-  t.Method("Shoot", &BulletTestPreset::Shoot);
-  t.Method("FirstDetected", &BulletTestPreset::FirstDetected);
-  t.Method("TargetDetected", &BulletTestPreset::TargetDetected);
-  t.Method("TargetHited", &BulletTestPreset::TargetHited);
-  t.Method("OnBulletDestroy", &BulletTestPreset::OnBulletDestroy);
-}
+SNIPER_COMPONENT_TYPE(BulletTestPreset, platform::BulletTimePreset) {}
 
 // Notes the messages a strike sends: the damage message up the struck object, the strike
 // message up the bullet.
@@ -105,27 +101,6 @@ SNIPER_COMPONENT_TYPE(BulletTestHits, platform::Component) {
   t.Method("DoHit", &BulletTestHits::DoHit);
 }
 
-// Stands where a body's DamageManager would: it is handed the struck zone and reads the strike
-// from it. The bullet's plain damage message reaches it too, without a zone.
-class BulletTestDamage : public Component {
-  SNIPER_COMPONENT(BulletTestDamage)
-
- public:
-  std::vector<AS_BulletHiter::Strike> strikes;
-  int withoutZone = 0;
-  void ApplyDamage(SceneObject* zone) {
-    const AS_BulletHiter* receiver = zone ? zone->GetComponent<AS_BulletHiter>() : nullptr;
-    if (receiver)
-      strikes.push_back(receiver->lastStrike);
-    else
-      ++withoutZone;
-  }
-};
-
-SNIPER_COMPONENT_TYPE(BulletTestDamage, platform::Component) {
-  t.Method("ApplyDamage", &BulletTestDamage::ApplyDamage);
-}
-
 // Reads the bullet's speed after the bullet's own physics tick, before the world steps.
 class BulletTestSpeed : public Component {
   SNIPER_COMPONENT(BulletTestSpeed)
@@ -141,11 +116,10 @@ class BulletTestSpeed : public Component {
 
 SNIPER_COMPONENT_TYPE(BulletTestSpeed, platform::Component) {}
 
-// The mission receivers, the bullet-time camera and the sound switch are reached by type name.
-// Until those classes exist, this stand-in takes their names, with the members the bullet uses.
-constexpr const char* kStandInNames[] = {"hitpetrol", "KnotHit", "BulletTimeCamera",
-                                         "AudioTurnOffGamePause"};
-enum StandInKind { kHitpetrol = 0, kKnotHit = 1, kCamera = 2, kSoundSwitch = 3 };
+// The mission receivers and the sound switch are reached by type name. Until those classes
+// exist, this stand-in takes their names, with the members the bullet uses.
+constexpr const char* kStandInNames[] = {"hitpetrol", "KnotHit", "AudioTurnOffGamePause"};
+enum StandInKind { kHitpetrol = 0, kKnotHit = 1, kSoundSwitch = 2 };
 
 template <int N>
 class StandIn : public Component {
@@ -155,15 +129,8 @@ class StandIn : public Component {
   int blasts = 0;
   int falls = 0;
   bool Toggle = true;
-  Ref<Component> currentPreset;
-  Ref<Component> handOut;
-  std::vector<SceneObject*> askedBy;
   void Enm_Death() { ++blasts; }
   void ActivateFall() { ++falls; }
-  void GetPreset(SceneObject* bullet) {
-    askedBy.push_back(bullet);
-    currentPreset = handOut;
-  }
 };
 
 template <int N>
@@ -179,10 +146,8 @@ const platform::TypeInfo& StandIn<N>::StaticType() {
 template <int N>
 void StandIn<N>::SniperDescribe(platform::TypeBuilder<StandIn<N>>& t) {
   t.Field("Toggle", &StandIn<N>::Toggle);
-  t.Field("currentPreset", &StandIn<N>::currentPreset);
   t.Method("Enm_Death", &StandIn<N>::Enm_Death);
   t.Method("ActivateFall", &StandIn<N>::ActivateFall);
-  t.Method("GetPreset", &StandIn<N>::GetPreset);
 }
 
 template <int N>
@@ -334,14 +299,17 @@ TEST_F(AS_BulletTest, AFarTargetIsReportedAheadThenOnceInFlightThenAtTheStrike) 
 
   engine.RunFrame();
   ASSERT_EQ(preset->Hooks(), std::vector<std::string>{"FirstDetected"});
-  EXPECT_EQ(preset->calls[0].target, body->GetComponent<AS_BulletHiter>());
+  // The camera hears of the zone and of the whole animal it belongs to.
+  EXPECT_EQ(preset->calls[0].target.object, body);
+  EXPECT_EQ(preset->calls[0].target.root, deer);
   EXPECT_TRUE(platform::Approximately(preset->calls[0].point, Vec3{0, 0, 299.5f}, 1e-3f));
   EXPECT_EQ(preset->calls[0].bullet, &bullet->object());
 
   Advance(0.5f);
   EXPECT_EQ(preset->Hooks(), (std::vector<std::string>{"FirstDetected", "TargetDetected",
                                                        "TargetHited", "OnBulletDestroy"}));
-  EXPECT_EQ(preset->calls[2].target, body->GetComponent<AS_BulletHiter>());
+  EXPECT_EQ(preset->calls[2].target.object, body);
+  EXPECT_EQ(preset->calls[2].target.root, deer);
   EXPECT_NEAR(preset->calls[2].point.z, 299.5f, 1e-3f);
   EXPECT_TRUE(bullet->hited);
   EXPECT_EQ(gm->EnemiesKilled, 1);
@@ -568,21 +536,8 @@ TEST_F(AS_BulletTest, CameraAndKnotStrikesReachTheMissionScriptsAndStillMiss) {
   }
 }
 
-void CheckZoneDamage(const BulletTestDamage* body) {
-  ASSERT_EQ(body->strikes.size(), 1u);
-  const AS_BulletHiter::Strike& s = body->strikes[0];
-  EXPECT_EQ(s.damage, 17);  // 0.5 x 35, cut toward zero
-  EXPECT_TRUE(platform::Approximately(s.velosity, Vec3{0, 0, 3000}));
-  EXPECT_NEAR(s.distance, 19.5f, 1e-3f);
-  EXPECT_EQ(s.suffix, 2);
-  EXPECT_TRUE(platform::Approximately(s.pos, Vec3{0, 0, -10}));
-  EXPECT_TRUE(platform::Approximately(s.dir, Vec3{0, 0, 1}));
-  // The bullet's plain damage message climbs to the body as well, without a zone.
-  EXPECT_EQ(body->withoutZone, 1);
-}
-
 template <class Zone>
-void Configure(SceneObject* zoneObject, BulletTestDamage* body) {
+void Configure(SceneObject* zoneObject, DamageManager* body) {
   auto* zone = zoneObject->GetComponent<Zone>();
   zone->Suffix = 2;
   zone->DamageMult = 0.5f;
@@ -594,7 +549,8 @@ TEST_F(AS_BulletTest, BodyAndHeadZonesPassScaledDamageWithTheCastToTheBody) {
     SCOPED_TRACE(head ? "Hit_Head" : "Hit_Body");
     Build();
     SceneObject* guard = Make("Guard");
-    auto* body = guard->AddComponent<BulletTestDamage>();
+    auto* body = guard->AddComponent<DamageManager>();
+    auto* messages = guard->AddComponent<BulletTestHits>();
     SceneObject* zone = head ? Target<Hit_Head>("Head", "Untagged", {0, 0, 10}, {1, 1, 1}, guard)
                              : Target<Hit_Body>("Chest", "Untagged", {0, 0, 10}, {1, 1, 1}, guard);
     if (head)
@@ -605,7 +561,10 @@ TEST_F(AS_BulletTest, BodyAndHeadZonesPassScaledDamageWithTheCastToTheBody) {
     AS_Bullet* bullet = Fire({0, 0, -10});
     bullet->Damage = 35;
     engine.RunFrame();
-    CheckZoneDamage(body);
+    EXPECT_EQ(body->hp, 100 - 17);  // 0.5 x 35, cut toward zero
+    EXPECT_NEAR(body->distancedamage, 19.5f, 1e-3f);
+    // The bullet's plain damage message climbs past the zone to the body as well.
+    EXPECT_EQ(messages->damage, std::vector<float>{35.0f});
   }
 }
 
@@ -687,29 +646,43 @@ TEST_F(AS_BulletTest, AStrikeWithoutAReceiverLeavesTheBulletsEffectAndEndsTheBul
 // ---- The camera and the cartridge case ----
 
 TEST_F(AS_BulletTest, TheBulletTakesItsPresetFromTheActiveCamera) {
-  for (bool cameraOn : {true, false}) {
-    SCOPED_TRACE(cameraOn ? "camera on" : "camera off");
+  enum Switch { kOn, kObjectOff, kComponentOff };
+  for (Switch cameraSwitch : {kOn, kObjectOff, kComponentOff}) {
+    SCOPED_TRACE(cameraSwitch);
     Build();
-    SceneObject* cameraObject = Make("BulletCamera");
-    auto* camera = AddStandIn<kCamera>(cameraObject);
-    if (!camera) GTEST_SKIP() << "the bullet-time camera has its own tests now";
+    SceneObject* cameraObject = Make("BulletTimeCamera");
+    auto* camera = cameraObject->AddComponent<platform::BulletTimeCamera>();
     auto* preset = Make("Preset Zoom")->AddComponent<BulletTestPreset>();
-    camera->handOut = preset;
-    cameraObject->SetActive(cameraOn);
+    auto* ending = Make("Preset Ending")->AddComponent<BulletTestPreset>();
+    camera->presets = {preset};
+    camera->endOfLevelPreset = ending;
+    cameraObject->SetActive(cameraSwitch != kObjectOff);
+    camera->SetEnabled(cameraSwitch != kComponentOff);
+    AnimalRoot("Deer");
+    AnimalRoot("Boar");
     Open();
+    ASSERT_EQ(gm->EnemiesLeft, 2);
     platform::LogCapture lines;
 
     AS_Bullet* bullet = Fire();
 
-    if (!cameraOn) {
+    if (cameraSwitch != kOn) {
       EXPECT_FALSE(bullet->actionPreset);
-      EXPECT_TRUE(camera->askedBy.empty());
+      EXPECT_TRUE(preset->calls.empty());
+      EXPECT_FALSE(camera->currentPreset);
       continue;
     }
     EXPECT_EQ(bullet->actionPreset.get(), preset);
+    EXPECT_EQ(camera->currentPreset.get(), preset);
     EXPECT_TRUE(lines.Contains("Preset Zoom"));
     ASSERT_EQ(preset->Hooks(), std::vector<std::string>{"Shoot"});
     EXPECT_EQ(preset->calls[0].bullet, &bullet->object());
+
+    // The shot that would make the last kill gets the end-of-level preset.
+    gm->EnemiesKilled = 1;
+    EXPECT_EQ(Fire()->actionPreset.get(), ending);
+    gm->EnemiesKilled = 2;
+    EXPECT_EQ(Fire()->actionPreset.get(), preset);
   }
 }
 
