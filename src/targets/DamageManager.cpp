@@ -107,7 +107,12 @@ void DamageManager::AfterDeath() {
     if (!walker) continue;
     walker->SetEnabled(false);
     if (auto* animator = guard->GetComponent<platform::Animator>()) animator->Play("Fire");
-    if (player) guard->transform().LookAt(player->transform());
+    // Guards stand upright: they turn about the vertical only, even toward a player on a ridge.
+    if (player) {
+      const platform::Vec3 at = player->transform().position();
+      const platform::Vec3 from = guard->transform().position();
+      guard->transform().LookAt({at.x, from.y, at.z});
+    }
   }
   if (UIController* hud = UIController::instance.get()) {
     hud->Invoke("EnemyAlertedShow", kAlertDelay);

@@ -304,8 +304,11 @@ TEST_P(Witnesses, DecideWhetherTheKillFailsTheLevel) {
   EXPECT_EQ(other.walker->enabled(), !c.fails);
   if (c.fails) {
     EXPECT_EQ(other.animator->currentState(), "Fire");
-    const Vec3 toPlayer = (player->transform().position() - other.root->transform().position());
+    // It faces the player on the ridge above while standing upright.
+    Vec3 toPlayer = player->transform().position() - other.root->transform().position();
+    toPlayer.y = 0;
     EXPECT_GT(Vec3::Dot(other.root->transform().forward(), toPlayer.Normalized()), 0.999f);
+    EXPECT_NEAR(other.root->transform().up().y, 1, 1e-4f);
     EXPECT_EQ(alert->text, "Police has seen you killing !");
   }
   Advance(1.9f);
