@@ -2,6 +2,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/AnimatedPose.h"
 
 namespace platform {
 
@@ -32,6 +33,8 @@ void Ragdoll::SetRagdoll(bool on) {
 void Ragdoll::Apply(bool on) {
   if (animator) animator->SetEnabled(!on);
   if (animation) animation->SetEnabled(!on);
+  // The drawn motion of the clip would bend the limbs again on top of where they fell.
+  if (auto* pose = GetComponent<AnimatedPose>()) pose->SetEnabled(!on);
   for (Rigidbody* limb : object().GetComponentsInChildren<Rigidbody>(true)) {
     if (&limb->object() == &object() || limb->isKinematic == !on) continue;
     limb->SetKinematic(!on);

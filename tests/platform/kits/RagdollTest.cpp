@@ -9,6 +9,7 @@
 #include "platform/anim/Animation.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsTestScene.h"
+#include "platform/render/AnimatedPose.h"
 
 namespace physics_test {
 namespace {
@@ -41,6 +42,7 @@ class RagdollTest : public PhysicsScene {
     animator = root->AddComponent<Animator>();
     animation = root->AddComponent<Animation>();
     animation->playAutomatically = false;
+    pose = root->AddComponent<AnimatedPose>();
     rootBody = root->AddComponent<Rigidbody>();
     rootBody->isKinematic = true;
     pelvis = Limb("Pelvis", {0, 1, 0}, {0.4f, 0.3f, 0.3f}, root);
@@ -76,6 +78,7 @@ class RagdollTest : public PhysicsScene {
   SceneObject* root = nullptr;
   Animator* animator = nullptr;
   Animation* animation = nullptr;
+  AnimatedPose* pose = nullptr;
   Rigidbody* rootBody = nullptr;
   Rigidbody *pelvis = nullptr, *chest = nullptr, *head = nullptr;
   std::vector<Joint*> joints;
@@ -101,6 +104,7 @@ TEST_F(RagdollTest, AnimatedLimbsFollowTheCharacterAndRagdollLimbsFallTogether) 
   EXPECT_TRUE(ragdoll->isRagdoll);
   EXPECT_FALSE(animator->enabled());
   EXPECT_FALSE(animation->enabled());
+  EXPECT_FALSE(pose->enabled());
   for (Rigidbody* limb : Limbs()) EXPECT_FALSE(limb->isKinematic) << limb->object().name();
   // The character's own body is not a limb.
   EXPECT_TRUE(rootBody->isKinematic);
@@ -117,6 +121,7 @@ TEST_F(RagdollTest, AnimatedLimbsFollowTheCharacterAndRagdollLimbsFallTogether) 
   EXPECT_FALSE(ragdoll->IsRagdoll());
   EXPECT_TRUE(animator->enabled());
   EXPECT_TRUE(animation->enabled());
+  EXPECT_TRUE(pose->enabled());
   for (Rigidbody* limb : Limbs()) EXPECT_TRUE(limb->isKinematic);
   for (Joint* joint : joints) EXPECT_FALSE(joint->IsHolding());
   Frames(50);
