@@ -55,6 +55,7 @@ constexpr char kUsage[] =
     "  --dt SECONDS        frame step of the manual clock (default 1/60)\n"
     "  --dump-analytics    at exit, print this run's analytics events as one JSON array\n"
     "  --dump-prefs        at exit, print every saved preference as one JSON object\n"
+    "  --log-times         start every log line with the real time and the time scale\n"
     "  --width W --height H  window size in screen points (default 1280x720)\n"
     "  --fullscreen        start in full screen (F11 switches)\n"
     "  --screenshot-at SECONDS FILE\n"
@@ -81,6 +82,7 @@ struct Options {
   std::string screenshotFile;
   bool dumpAnalytics = false;
   bool dumpPrefs = false;
+  bool logTimes = false;
   bool help = false;
 };
 
@@ -123,6 +125,8 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
       o.dumpPrefs = true;
     } else if (flag == "--dump-analytics") {
       o.dumpAnalytics = true;
+    } else if (flag == "--log-times") {
+      o.logTimes = true;
     } else if (flag == "--until-quit") {
       o.untilQuit = true;
     } else if (flag == "--mode") {
@@ -287,6 +291,19 @@ int main(int argc, char** argv) {
   engine.SetAnalytics(&analytics);
   engine.SetAudio(&audio);
   engine.SetScreenshots(&screenshots);
+  // Stamps stop before the engine goes, so lines written while it closes stay bare.
+  struct StampOff {
+    ~StampOff() { Log::SetStamp({}); }
+  } stampOff;
+  if (options.logTimes) {
+    const platform::Time& time = engine.time();
+    Log::SetStamp([&time] {
+      char stamp[48];
+      std::snprintf(stamp, sizeof stamp, "[real %.3f scale %.3f] ", time.RealTime(),
+                    time.TimeScale());
+      return std::string(stamp);
+    });
+  }
   platform::InputSystem inputSystem(engine);
   platform::PhysicsSystem physicsSystem(engine);
   std::unique_ptr<platform::Window> window;

@@ -383,6 +383,9 @@ platform::Sequence UIController::RadioLine(bool missed) {
 
 void UIController::EnemyAlertedShow() {
   SetActive(EnemyAlertedText, true);
+  if (!EnemyAlertedText) return;
+  if (const auto* text = EnemyAlertedText->GetComponentInChildren<platform::Text>(true))
+    platform::Log::Line("Alert shown: " + text->text);
 }
 
 void UIController::EnemyInvoke() {

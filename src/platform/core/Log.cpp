@@ -11,6 +11,7 @@ struct LogState {
   bool quiet = false;
   int nextId = 1;
   std::map<int, Log::Listener> listeners;
+  Log::Stamp stamp;
 };
 
 LogState& State() {
@@ -22,11 +23,14 @@ LogState& State() {
 
 void Log::Line(std::string_view text) {
   LogState& s = State();
+  const std::string stamp = s.stamp ? s.stamp() : std::string();
   if (!s.quiet) {
+    std::fwrite(stamp.data(), 1, stamp.size(), stderr);
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fputc('\n', stderr);
   }
   if (s.file) {
+    std::fwrite(stamp.data(), 1, stamp.size(), s.file);
     std::fwrite(text.data(), 1, text.size(), s.file);
     std::fputc('\n', s.file);
     std::fflush(s.file);
@@ -45,6 +49,10 @@ bool Log::OpenFile(const std::string& path) {
 void Log::CloseFile() {
   if (State().file) std::fclose(State().file);
   State().file = nullptr;
+}
+
+void Log::SetStamp(Stamp stamp) {
+  State().stamp = std::move(stamp);
 }
 
 void Log::SetQuiet(bool quiet) {

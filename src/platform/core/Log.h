@@ -20,6 +20,10 @@ class Log {
   static void CloseFile();
   /// Silences standard error (tests that expect many lines); the file and listeners still get them.
   static void SetQuiet(bool quiet);
+  using Stamp = std::function<std::string()>;
+  /// Puts the stamp's text in front of every line written to standard error and the file
+  /// (listeners get the bare line); an empty stamp writes bare lines again.
+  static void SetStamp(Stamp stamp);
   /// Returns an id for RemoveListener.
   static int AddListener(Listener listener);
   static void RemoveListener(int id);
