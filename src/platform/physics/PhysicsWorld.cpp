@@ -458,9 +458,14 @@ void PhysicsWorld::ProcessPending() {
       b.dynamic = dynamic;
       for (int c : b.colliders) MarkCollider(c);
     }
-    RefreshChain(b.chain, &b.body->transform(), nullptr);
-    b.pose = RigidPose(b.body->transform());
-    b.scale = b.body->transform().lossyScale();
+    // Only a new body takes its pose here. A body already in the world is rebuilt where it
+    // was last synced, and the sync moves it and all of its colliders on from there; taking
+    // a move in here would leave behind the colliders that are not being rebuilt.
+    if (b.chain.empty()) {
+      RefreshChain(b.chain, &b.body->transform(), nullptr);
+      b.pose = RigidPose(b.body->transform());
+      b.scale = b.body->transform().lossyScale();
+    }
     b.rebuild = true;
   }
   pendingBodies_.clear();
@@ -689,7 +694,13 @@ void PhysicsWorld::RefreshColliderPose(ColliderEntry& e) {
   // The walking capsule stays upright whatever its object's turn.
   const btTransform frame(e.kind == ShapeKind::kController ? btQuaternion::getIdentity() : ToBt(q),
                           ToBt(origin));
-  e.rel = e.body >= 0 ? bodies_[static_cast<size_t>(e.body)].pose.inverseTimes(frame) : frame;
+  // Against the body's transform as it is now, not the pose last synced: a collider built
+  // before the sync catches up with a move of its body must not take that move in as its own
+  // offset.
+  e.rel =
+      e.body >= 0
+          ? RigidPose(bodies_[static_cast<size_t>(e.body)].body->transform()).inverseTimes(frame)
+          : frame;
 }
 
 btTransform PhysicsWorld::ColliderWorld(const ColliderEntry& e) const {

@@ -437,5 +437,116 @@ TEST_F(PhysicsWorldTest, CollidersChangeBodiesAsBodiesComeAndGo) {
   EXPECT_NEAR(Cast({2, 10, 0}, {0, -1, 0}).point.y, 3.5f, 1e-3f);
 }
 
+// An animal walked by its transform, whose head zone joins its body at run time in one of the
+// ways the game does it, with the body moved again before the next step: the head must ride
+// with the body from then on, for rays and for the trigger volume it is walked into.
+enum class Join { kAdded, kEnabledAgain, kReparented, kLimbTakesABody };
+
+struct JoinCase {
+  const char* label;
+  Join join;
+  bool kinematic;
+  bool trigger;  // the head zone is a trigger, else solid
+};
+
+void PrintTo(const JoinCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class LateHeadTest : public PhysicsScene, public ::testing::WithParamInterface<JoinCase> {
+ protected:
+  Rigidbody* Animal(const std::string& name, const Vec3& position, bool kinematic) {
+    SceneObject* o = Make(name, position);
+    auto* body = o->AddComponent<Rigidbody>();
+    body->isKinematic = kinematic;
+    body->useGravity = false;
+    return body;
+  }
+
+  SceneObject* Head(Transform& parent, bool trigger) {
+    SceneObject* head = scene->CreateObject("Head", &parent);
+    head->transform().SetLocalPosition({0, 0.5f, 0});
+    auto* sphere = head->AddComponent<SphereCollider>();
+    sphere->radius = 0.25f;
+    sphere->isTrigger = trigger;
+    return head;
+  }
+
+  // Where a ray straight down through `x, z` first meets the head, or "-".
+  std::string HeadAt(float x, float z) {
+    const RaycastHit hit = Cast({x, 5, z}, {0, -1, 0});
+    if (!hit.collider || hit.collider->object().name() != "Head") return "-";
+    return std::abs(hit.point.y - 0.75f) < 1e-3f ? "Head" : "Head at the wrong height";
+  }
+};
+
+TEST_P(LateHeadTest, TheHeadRidesWithTheBodyItJoined) {
+  const JoinCase& c = GetParam();
+  BoxCollider* zone = Box("Zone", {0, 0, 10}, {2, 2, 2});
+  zone->isTrigger = true;
+  zone->object().SetLayer(kIgnoreRaycastLayer);  // rays look for the head only
+  auto* log = zone->object().AddComponent<ContactLog>();
+
+  Rigidbody* body = Animal("Animal", {0, 0, -20}, c.kinematic);
+  Transform& animal = body->transform();
+  Box("Torso", {3, 0, -20}, {1, 1, 1}, &animal);
+  BoxCollider* leg = Box("Leg", {-3, 0, -20}, {1, 1, 1}, &animal);
+  Rigidbody* other = Animal("Other", {30, 0, 0}, c.kinematic);
+  SceneObject* head = nullptr;
+  if (c.join == Join::kReparented) head = Head(other->transform(), c.trigger);
+  if (c.join == Join::kEnabledAgain || c.join == Join::kLimbTakesABody)
+    head = Head(animal, c.trigger);
+  Frames(3);
+
+  switch (c.join) {
+    case Join::kAdded:
+      head = Head(animal, c.trigger);
+      break;
+    case Join::kEnabledAgain:
+      head->GetComponent<SphereCollider>()->SetEnabled(false);
+      animal.SetPosition({0, 0, -30});
+      Frames(2);
+      head->GetComponent<SphereCollider>()->SetEnabled(true);
+      break;
+    case Join::kReparented:
+      head->transform().SetParent(&animal, false);
+      break;
+    case Join::kLimbTakesABody:
+      leg->object().AddComponent<Rigidbody>()->isKinematic = true;
+      break;
+  }
+  animal.SetPosition({0, 0, -40});
+  Frames(3);
+  EXPECT_EQ(HeadAt(0, -40), "Head");
+  EXPECT_EQ(HeadAt(30, 0), "-");
+
+  animal.SetPosition({0, 0, 10});
+  Frames(3);
+  EXPECT_EQ(HeadAt(0, 10), "Head");
+  EXPECT_EQ(Cast({0, 5, 10}, {0, -1, 0}).rigidbody(), body);
+  EXPECT_EQ(log->Count("Enter:Head"), 1);
+
+  animal.SetPosition({0, 0, -40});
+  Frames(3);
+  EXPECT_EQ(HeadAt(0, -40), "Head");
+  EXPECT_EQ(log->Count("Exit:Head"), 1);
+  EXPECT_EQ(log->Count("Enter:Head"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Joins, LateHeadTest,
+    ::testing::Values(
+        JoinCase{"AddedToAKinematicBody", Join::kAdded, true, true},
+        JoinCase{"AddedSolidToAKinematicBody", Join::kAdded, true, false},
+        JoinCase{"AddedToASimulatedBody", Join::kAdded, false, true},
+        JoinCase{"AddedSolidToASimulatedBody", Join::kAdded, false, false},
+        JoinCase{"EnabledAgainOnAKinematicBody", Join::kEnabledAgain, true, true},
+        JoinCase{"EnabledAgainSolidOnASimulatedBody", Join::kEnabledAgain, false, false},
+        JoinCase{"ReparentedBetweenKinematicBodies", Join::kReparented, true, true},
+        JoinCase{"ReparentedSolidBetweenSimulatedBodies", Join::kReparented, false, false},
+        JoinCase{"KeptWhileALimbTakesABodyOfItsOwn", Join::kLimbTakesABody, true, true},
+        JoinCase{"KeptWhileALimbOfASimulatedBodyTakesABody", Join::kLimbTakesABody, false, true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 }  // namespace
 }  // namespace physics_test
