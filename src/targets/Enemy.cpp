@@ -41,9 +41,10 @@ SNIPER_COMPONENT_TYPE(Enemy, platform::Component) {
 
 namespace {
 
-// The walker's own body: its colliders, limbs and zones are not someone else.
-bool SameBody(platform::Transform& a, platform::Transform& b) {
-  return a.root() == b.root();
+// The walker's own body: its colliders, limbs and zones are not someone else. Guards of one
+// level share a parent, so the whole tree above them does not make them one body.
+bool SameBody(const platform::Transform& part, const platform::Transform& walker) {
+  return &part == &walker || part.IsChildOf(walker);
 }
 
 }  // namespace

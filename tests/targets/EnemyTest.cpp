@@ -162,11 +162,14 @@ TEST_F(EnemyTest, SomeoneStandingInTheVolumeMakesTheTargetWatched) {
   auto* volume = guard->object().AddComponent<platform::BoxCollider>();
   volume->isTrigger = true;
   volume->size = {4, 4, 4};
-  // The guard's own limb and a neighbouring trigger volume are no witnesses.
+  // The guard's own limb and a neighbouring trigger volume are no witnesses; another guard
+  // of the same level (under the same parent) is.
+  SceneObject* level = scene->CreateObject("Level 8");
+  guard->transform().SetParent(&level->transform());
   Visitor({0, 1, 0}, &guard->object());
   SceneObject* zone = Visitor({1, 0, 1});
   zone->GetComponent<platform::SphereCollider>()->isTrigger = true;
-  SceneObject* visitor = Visitor({0, 0, 20});
+  SceneObject* visitor = Visitor({0, 0, 20}, level);
   auto* watched = guard->GetComponent<WatchedBy>();
   platform::LogCapture log;
   engine.RunFrames(5);
