@@ -1,18 +1,24 @@
 #!/usr/bin/env python3
-"""Writes the two gameplay scenes and the animal, rig and vehicle prefabs they place.
+"""Writes the two gameplay scenes and the prefabs they place.
 
-    tools/content/make_gameplay_scenes.py [--content DIR] [--check]
+    tools/content/make_gameplay_scenes.py [--content DIR] [--check] [--quiet]
 
 Pine Valley (content/scenes/valley.json) and Red Canyon (content/scenes/canyon.json) share one
-layout: the ground, the player's rig, the level manager and its wiring, the HUD, weather, the
-jeep and the helicopter, the free-roam herd, the scenery and three lists of 22 levels (jungle and
-safari, challenge, pro). Each scene has its own seed and its own ground, so the levels differ
-while the structure stays the same. Every target of every level stands on the ground in plain
-sight of where its level puts the player; nothing stands in a line of fire.
+layout: the ground, the player's rig, the level manager and its wiring, the HUD, the bullet
+camera, weather, the jeep and the helicopter, the free-roam herd, the scenery and three lists of
+22 levels (jungle and safari, challenge, pro). What each level holds is one table, LEVEL_TABLES:
+animals standing, walking, herding and bolting, charging and walking dinosaurs, guards watched,
+patrolled and escaping, and the prisoner whose release ends the story. Each scene has its own
+seed and its own ground, so the levels differ while the structure stays the same. Every target
+of every level stands on the ground in plain sight of where its level puts the player; nothing
+stands in a line of fire.
 
 The animals (content/prefabs/<Species>.json) are the targets the rifle kills: a root tagged
-"Animals" and hit zones tagged "Animal" below it. content/prefabs/pro/<Species>.json are the
-same animals for the head-shot-only levels.
+"Animals" and hit zones tagged "Animal" below it; content/prefabs/pro/ holds the same animals for
+the head-shot-only levels. Deinonychus and Allosaurus there charge once hit; walking/ holds them
+as dinosaurs that walk their paths. Guard.json is a guard that falls as a ragdoll, Prisoner.json
+the guards' prisoner. PlayerRig.json, Jeep.json and Helicopter.json complete the set. Every
+prefab is written here: a prefab file this tool no longer writes is removed.
 
 The output depends on nothing but this file: the random draws come from our own generator, so
 every run, on every Python 3, writes the same bytes. Edit the tables here and re-run rather than
@@ -33,9 +39,15 @@ FARTHEST_TARGET = 400.0
 CHALLENGE_FIRST_TIME = 60
 CHALLENGE_LAST_TIME = 180
 
-ANIMAL_TAG = "Animals"  # an animal's root: the level manager counts these
+ANIMAL_TAG = "Animals"  # what the level manager counts: an animal's root, or a target's marker
 ZONE_TAG = "Animal"  # a hit zone the bullet kills through
 ATTACKER_TAG = "AttackDino"  # the body of a dinosaur that charges
+WALKER_TAG = "LandbasedDino"  # the root of a dinosaur that walks its path
+SPOOKED_TAG = "Enemy"  # roots the shot's alarm sends running; the limbs of guards
+GUARD_TAG = "EnemyParent"  # the root of a guard
+# A target whose root carries another tag is counted through this child, tagged "Animals". It is
+# the target's marker on the HUD's radar, put away when the target dies.
+COUNT_MARKER = "RadarArrow"
 
 # Where the player's eye is above the feet.
 EYE_HEIGHT = 1.65
@@ -365,13 +377,16 @@ def collider_mesh(collider, material):
 
 
 class Species:
-    def __init__(self, name, *, cry, clips, death, hit, run, zones, extras=(), attacker=False):
+    def __init__(self, name, *, cry, clips, death, hit, run, zones, extras=(), attacker=False,
+                 walk="walk", rest="idle"):
         self.name = name
         self.cry = cry
         self.clips = clips  # [default, ...]
         self.death = death
         self.hit = hit
         self.run = run
+        self.walk = walk
+        self.rest = rest  # what it does standing about
         self.zones = zones
         self.extras = extras  # drawn parts that are not struck: tails, bones
         self.attacker = attacker
@@ -437,9 +452,16 @@ def deer_like(name, k, *, cry):
                    extras=[("Tail", s(0, 1.05, -0.72), "tail", None)])
 
 
-def raptor_like(name, k, *, head_bone, skin):
+def raptor_like(name, k, *, head_bone, skin, attacker):
     """A two-legged hunter at `k` times the raptor's size. With `head_bone` the head zone
-    "Headcollider" starts beside the skeleton's "head" and rides on it once the level runs."""
+    "Headcollider" starts beside the skeleton's "head" and rides on it once the level runs.
+
+    The one that charges (`attacker`) is struck through two zones only, its trunk
+    "Deathcollider" and its head "Headcollider"; its neck, legs and tail are drawn parts. A
+    bullet goes on through every zone on its line, and the level counts hits on chargers
+    across all zones, so a shot must meet one zone to count as one hit. One lunge must also
+    bite once, and a charging dinosaur bites through its head zones: only "Headcollider"
+    reaches for the player."""
     def s(*p):
         return tuple(num(k * c, 3) for c in p)
 
@@ -449,27 +471,33 @@ def raptor_like(name, k, *, head_bone, skin):
     if not head_bone:
         head.visual = "raptor head"
         head.children = [("Jaw", (0, -0.12, 0.2), "jaw", None)]
-    zones = [
-        Zone("Deathcollider", s(0, 1.25, 0), ("box",) + s(0.6, 0.8, 1.6), material=skin),
-        Zone("Neck", s(0, 1.6, 0.75), ("capsule", k * 0.11, k * 0.55), rotation=euler(30, 0),
-             material=skin, head=True),
-        head,
-        Zone("Leg L", s(-0.25, 0.6, -0.1), ("box",) + s(0.18, 1.2, 0.18), material=skin),
-        Zone("Leg R", s(0.25, 0.6, -0.1), ("box",) + s(0.18, 1.2, 0.18), material=skin),
-        Zone("Tail", s(0, 1.3, -1.5), ("box",) + s(0.25, 0.25, 1.8), material=skin),
-    ]
+    neck_at, neck_tilt = s(0, 1.6, 0.75), euler(30, 0)
+    zones = [Zone("Deathcollider", s(0, 1.25, 0), ("box",) + s(0.6, 0.8, 1.6), material=skin)]
+    if not attacker:
+        zones.append(Zone("Neck", neck_at, ("capsule", k * 0.11, k * 0.55), rotation=neck_tilt,
+                          material=skin, head=True))
+    limbs = [("Leg L", s(-0.25, 0.6, -0.1), s(0.18, 1.2, 0.18)),
+             ("Leg R", s(0.25, 0.6, -0.1), s(0.18, 1.2, 0.18)),
+             ("Tail", s(0, 1.3, -1.5), s(0.25, 0.25, 1.8))]
+    zones.append(head)
     extras = [
         ("Arm L", s(-0.25, 1.25, 0.6), "box:%s,%s,%s" % s(0.08, 0.35, 0.08), skin,
          euler(40, 0)),
         ("Arm R", s(0.25, 1.25, 0.6), "box:%s,%s,%s" % s(0.08, 0.35, 0.08), skin,
          euler(40, 0)),
     ]
+    if attacker:
+        extras.append(("Neck", neck_at, "capsule:%s,%s" % (num(2 * k * 0.11, 3), num(k * 0.55, 3)),
+                       skin, neck_tilt))
+        extras += [(name, at, "box:%s,%s,%s" % size, skin) for name, at, size in limbs]
+    else:
+        zones += [Zone(name, at, ("box",) + size, material=skin) for name, at, size in limbs]
     if head_bone:
         extras.append(("head", head_at, "raptor head", None))
     return Species(name, cry="dino roar",
                    clips=["IdleAtk1", "Walk", "Run", "Death", "Hit", "Attack"],
-                   death="Death", hit="Hit", run="Run", zones=zones, extras=extras,
-                   attacker=True)
+                   death="Death", hit="Hit", run="Run", walk="Walk", rest="IdleAtk1",
+                   zones=zones, extras=extras, attacker=attacker)
 
 
 SPECIES = {
@@ -477,7 +505,7 @@ SPECIES = {
     # The elk has no call of its own yet; it bellows like the deer.
     "Elk": deer_like("Elk", 1.3, cry="deer cry"),
     "Boar": Species("Boar", cry="boar cry", clips=["walk", "death", "hit", "run", "eat"],
-                    death="death", hit="hit", run="run",
+                    death="death", hit="hit", run="run", rest="eat",
                     zones=quadruped_zones(
                         body_y=0.55, body=(0.5, 0.33, 1.2), head=(0, 0.6, 0.75), head_r=0.17,
                         head_mesh="boar head",
@@ -501,9 +529,18 @@ SPECIES = {
                         head_mesh="bear head", neck=(0, 1.05, 0.92), neck_r=0.2, neck_h=0.45,
                         neck_tilt=80, leg_x=0.32, leg_z=0.65, leg_h=0.9, leg_w=0.16),
                     extras=[("Tail", (0, 1.0, -0.92), "tail", "fur dark brown")]),
-    # The two dinosaurs that charge once hit. Their charge mover comes with the attack levels.
-    "Deinonychus": raptor_like("Deinonychus", 1.0, head_bone=True, skin="scales"),
-    "Allosaurus": raptor_like("Allosaurus", 1.8, head_bone=False, skin="scales olive"),
+    # The two dinosaurs, as the ones that charge once hit...
+    "Deinonychus": raptor_like("Deinonychus", 1.0, head_bone=True, skin="scales",
+                               attacker=True),
+    "Allosaurus": raptor_like("Allosaurus", 1.8, head_bone=False, skin="scales olive",
+                              attacker=True),
+}
+# ... and as the ones that walk their paths and die at the first hit, like any animal.
+WALKING_DINOSAURS = {
+    "Deinonychus": raptor_like("Deinonychus", 1.0, head_bone=True, skin="scales",
+                               attacker=False),
+    "Allosaurus": raptor_like("Allosaurus", 1.8, head_bone=False, skin="scales olive",
+                              attacker=False),
 }
 
 ANIMAL_MATERIALS = {"Deer": "fur", "Elk": "fur brown", "Boar": "fur dark brown",
@@ -511,7 +548,6 @@ ANIMAL_MATERIALS = {"Deer": "fur", "Elk": "fur brown", "Boar": "fur dark brown",
                     "Allosaurus": "scales olive"}
 
 ANIMALS = ["Deer", "Elk", "Boar", "Wolf", "Bear"]
-DINOSAURS = ["Deinonychus", "Allosaurus"]
 
 
 def attacker_animator():
@@ -527,7 +563,15 @@ def attacker_animator():
             "defaultState": "IdleAtk1"}
 
 
-def animal_prefab(species):
+# Metres per second: walking a path, and running (a provoked or spooked animal, a charge).
+SPEEDS = {"Deer": (1.3, 6.0), "Elk": (1.4, 6.5), "Boar": (1.0, 5.0), "Wolf": (1.5, 7.0),
+          "Bear": (1.0, 5.0), "Deinonychus": (1.6, 7.0), "Allosaurus": (2.0, 6.0)}
+# How fast a charging dinosaur takes its leap at the player, metres per second.
+LEAP_SPEEDS = {"Deinonychus": 11.0, "Allosaurus": 13.0}
+
+
+def hunted_parts(species):
+    """The zones, drawn parts and hit effects of an animal or dinosaur."""
     material = ANIMAL_MATERIALS[species.name]
     zones = [zone_object(species, z, material) for z in species.zones]
     extras = [part_object(p) for p in species.extras]
@@ -535,14 +579,30 @@ def animal_prefab(species):
         obj("Blood", components=[{"type": "ParticleSystem", "preset": "blood"}]),
         obj("Wound", components=[mesh("sphere:0.08", "blood")]),
     ])
+    return zones, extras, effects
+
+
+def count_marker(height):
+    """The child that has the level count a target whose root is tagged otherwise; at the
+    target's middle, so that aiming at what the level counts aims at the target."""
+    return obj(COUNT_MARKER, tag=ANIMAL_TAG, position=vec(0, height, 0))
+
+
+def animal_prefab(species):
+    zones, extras, effects = hunted_parts(species)
     components = [
         {"type": "Animation", "clips": species.clips, "clip": species.clips[0]},
         {"type": "AnimatedPose"},
         audio(species.cry),
     ]
     if species.attacker:
+        walking, running = SPEEDS[species.name]
         components.insert(1, attacker_animator())
-        components.append({"type": "AnimationEventCaller"})
+        # Stands still until its first hit switches the charge on.
+        components.append({"type": "AttackerMove", "enabled": False, "Speed": running,
+                           "animation_name_walking": species.run, "attack_anim": "Attack"})
+        components.append({"type": "AnimationEventCaller", "animator": ref(":Animator"),
+                           "attackerScript": ref(":AttackerMove")})
         # The zones hang off the body, which tells the rifle not to follow the shot.
         children = [obj("Body", tag=ATTACKER_TAG, children=zones + extras), effects]
     else:
@@ -551,23 +611,167 @@ def animal_prefab(species):
                           children=children)}
 
 
+def walking_dinosaur_prefab(species):
+    """A dinosaur that walks its path (the level gives it its runner and the path) and dies at
+    the first hit. The player turns toward it at the start of its level."""
+    zones, extras, effects = hunted_parts(species)
+    components = [
+        {"type": "Animation", "clips": species.clips, "clip": species.walk},
+        {"type": "AnimatedPose"},
+        audio(species.cry),
+    ]
+    height = species.zones[0].position[1]
+    return {"object": obj(species.name, tag=WALKER_TAG, components=components,
+                          children=[count_marker(height)] + zones + extras + [effects])}
+
+
 def body_zone_paths(species):
     """Paths, from the root, of the zones that are not head zones."""
     base = "Body/" if species.attacker else ""
     return [base + z.name for z in species.zones if not z.head]
 
 
-def pro_variant(species):
+def pro_variant(species, prefab=None):
     """Head shots only: a kill through any other zone fails the level."""
-    return {"object": {"prefab": species.name, "overrides": [
+    return {"object": {"prefab": prefab or species.name, "overrides": [
         {"path": p, "component": "EnemyDeath", "field": "failedcall", "value": True}
         for p in body_zone_paths(species)]}}
+
+
+# --- Guards and their prisoner -----------------------------------------------------------------
+#
+# A guard is a root tagged "EnemyParent" at its feet, on the ignore-ray-cast layer (bullets and
+# the rifle's rays pass its walking capsule and its watch volume and strike the limbs). It walks
+# or stands with its Enemy walker, counts its hit points in a DamageManager and falls as a
+# ragdoll: every limb is a child with a kinematic body, a collider, a joint to the limb above and
+# a body or head zone that passes the bullet's damage on. Limbs are tagged "Enemy" (the wound of
+# a human target). The level counts the guard through its marker.
+
+# Sizes (x, y, z) and centres of the limbs, metres; the feet on the ground, facing +Z. Arms hang
+# clear of the torso and the legs clear of each other, so limbs that are not joined never start
+# inside one another.
+# (name, parent, centre relative to the parent, collider, mesh part, damage share, material)
+HUMAN_LIMBS = [
+    ("Hips", None, (0, 0.95, 0), ("box", 0.34, 0.22, 0.2), 1.0, "trousers"),
+    ("Torso", "Hips", (0, 0.37, 0), ("box", 0.4, 0.52, 0.24), 1.0, "uniform"),
+    ("Head", "Hips/Torso", (0, 0.41, 0), ("sphere", 0.12), 1.0, "head"),
+    ("Arm L", "Hips/Torso", (-0.27, 0.11, 0), ("box", 0.1, 0.3, 0.1), 1.0, "uniform"),
+    ("Forearm L", "Hips/Torso/Arm L", (0, -0.29, 0), ("box", 0.09, 0.28, 0.09), 0.4, "uniform"),
+    ("Arm R", "Hips/Torso", (0.27, 0.11, 0), ("box", 0.1, 0.3, 0.1), 1.0, "uniform"),
+    ("Forearm R", "Hips/Torso/Arm R", (0, -0.29, 0), ("box", 0.09, 0.28, 0.09), 0.4, "uniform"),
+    ("Leg L", "Hips", (-0.1, -0.33, 0), ("box", 0.14, 0.42, 0.14), 0.6, "trousers"),
+    ("Shin L", "Hips/Leg L", (0, -0.42, 0), ("box", 0.12, 0.42, 0.12), 0.4, "boots"),
+    ("Leg R", "Hips", (0.1, -0.33, 0), ("box", 0.14, 0.42, 0.14), 0.6, "trousers"),
+    ("Shin R", "Hips/Leg R", (0, -0.42, 0), ("box", 0.12, 0.42, 0.12), 0.4, "boots"),
+]
+LIMB_MASSES = {"Hips": 12, "Torso": 15, "Head": 4, "Arm": 2.5, "Forearm": 1.8, "Leg": 6,
+               "Shin": 4}
+GUARD_LOOK = {"uniform": "camouflage", "trousers": "cloth", "boots": "black", "head": "guard head"}
+PRISONER_LOOK = {"uniform": "orange", "trousers": "orange", "boots": "dark brown",
+                 "head": "prisoner head"}
+# Where the chest is, for aiming at a guard.
+CHEST_HEIGHT = 1.3
+# Head shots carry this zone code; bullets of the rifle take 100 points, so a shot to the head,
+# the trunk or the upper arms beside it kills (a guard seen from the side shows its arm over
+# its chest) and one to the other limbs needs two.
+HEAD_SUFFIX, BODY_SUFFIX = 2, 1
+# How far a guard sees the others around it (its watch volume), metres.
+WATCH_RADIUS = 6.0
+GUARD_SPEED = 1.6  # walking a round, metres per second
+
+
+def limb_joint_anchor(centre, collider):
+    """Where a limb hangs from the limb it is joined to, in its own space: its top when it
+    hangs below (arms, legs), its bottom when it stands on it (torso, head)."""
+    half = collider[1] if collider[0] == "sphere" else collider[2] / 2
+    return vec(0, -half if centre[1] > 0 else half, 0, places=3)
+
+
+def human_limbs(look, *, struck, carried=None):
+    """The limbs as a tree of objects, each drawn in its colours. `struck`: the guard's limbs,
+    with their bodies, joints and zones; otherwise drawn parts only (the prisoner). `carried`:
+    drawn objects to hang under a limb, by the limb's name."""
+    made = {}
+    roots = []
+    for name, parent, centre, collider, share, colour in HUMAN_LIMBS:
+        components = []
+        if struck:
+            mass = LIMB_MASSES[name.split(" ")[0]]
+            components += [{"type": "Rigidbody", "mass": mass, "isKinematic": True},
+                           collider_component(collider)]
+            if parent:
+                components.append({"type": "Joint",
+                                   "connectedBody": ref(parent + ":Rigidbody"),
+                                   "anchor": limb_joint_anchor(centre, collider)})
+            head = name == "Head"
+            components.append({
+                "type": "Hit_Head" if head else "Hit_Body",
+                "Suffix": HEAD_SUFFIX if head else BODY_SUFFIX, "DamageMult": share,
+                "damageManage": ref(":DamageManager"), "RootObject": ref(""),
+                "ParticleHit": ref("Effects/Blood"), "DecayFX": ref("Effects/Wound"),
+                "DecayDuration": 10, "Sounds": ["strike body"]})
+        components.append(mesh(look[colour]) if colour == "head"
+                          else collider_mesh(collider, look[colour]))
+        o = obj(name, tag=SPOOKED_TAG if struck else None, position=vec(*centre, places=3),
+                components=components, children=(carried or {}).get(name))
+        made[(parent + "/" if parent else "") + name] = o
+        if parent:
+            made[parent].setdefault("children", []).append(o)
+        else:
+            roots.append(o)
+    return roots
+
+
+def human_animator(*, fire):
+    states = [{"name": "Idle", "clip": "Idle"}, {"name": "Walk", "clip": "Walk"}]
+    if fire:
+        states += [{"name": "Fire", "clip": "Fire:0.45:loop"},
+                   {"name": "death", "clip": "death"}]
+    # Set walking by a trigger from wherever it stands.
+    return {"type": "Animator", "states": states, "defaultState": "Idle",
+            "transitions": [{"from": "", "to": "Walk", "trigger": "Walk", "duration": 0.2}]}
+
+
+def guard_prefab():
+    effects = obj("Effects", active=False, children=[
+        obj("Blood", components=[{"type": "ParticleSystem", "preset": "blood"}]),
+        obj("Wound", components=[mesh("sphere:0.06", "blood")]),
+    ])
+    # The carbine in the right hand has no collider of its own.
+    carbine = obj("Carbine", position=vec(0.02, -0.1, 0.12), rotation=euler(-60, 0),
+                  components=[mesh("rifle")])
+    limbs = human_limbs(GUARD_LOOK, struck=True, carried={"Forearm R": [carbine]})
+    return {"object": obj("Guard", tag=GUARD_TAG, layer=IGNORE_RAYCAST_LAYER, components=[
+        {"type": "CharacterController", "radius": 0.35, "height": 1.8, "center": vec(0, 0.9, 0)},
+        # Whoever stands in here sees this guard die.
+        {"type": "SphereCollider", "isTrigger": True, "radius": WATCH_RADIUS,
+         "center": vec(0, 1, 0)},
+        human_animator(fire=True),
+        {"type": "AnimatedPose"},
+        {"type": "Enemy", "Speed": GUARD_SPEED},
+        {"type": "WatchedBy"},
+        {"type": "DamageManager", "hp": 100, "Score": 10},
+        {"type": "StairDismount"},
+        {"type": "Ragdoll", "animator": ref(":Animator")},
+    ], children=[count_marker(CHEST_HEIGHT)] + limbs + [effects])}
+
+
+def prisoner_prefab():
+    """The guards' prisoner: it walks free, one waypoint at a time, when its guard dies."""
+    return {"object": obj("Prisoner", components=[
+        human_animator(fire=False),
+        {"type": "AnimatedPose"},
+        # Switched on by the story's ending, after its guard has set it walking.
+        {"type": "guidance", "enabled": False, "Speed": 1.2},
+    ], children=human_limbs(PRISONER_LOOK, struck=False))}
 
 
 # --- The player's rig -----------------------------------------------------------------------
 
 
 ZOOM_STEPS = [30, 20, 12, 7, 4]  # the scope's fields of view, degrees
+# The bite volume around the hunter: radius and height, metres.
+BITE_REACH, BITE_HEIGHT = 1.0, 4.4
 
 
 def rifle():
@@ -623,7 +827,8 @@ def player_rig():
     ])
     templates = obj("Templates", active=False, children=[
         obj("Bullet", tag="Bullet", components=[
-            {"type": "AS_Bullet", "ParticleHit": ref("Templates/Dust"),
+            # A rifle round: a guard hit in the head or the trunk goes down at once.
+            {"type": "AS_Bullet", "ParticleHit": ref("Templates/Dust"), "Damage": 100,
              "MuzzleVelocityMin": 40, "MuzzleVelocityMax": 1000},
             {"type": "Rigidbody", "mass": 1, "drag": 0, "angularDrag": 0, "useGravity": False},
             audio(),
@@ -648,10 +853,12 @@ def player_rig():
         {"type": "MouseLock"},
     ], children=[
         view,
-        # What a charging dinosaur's head bites.
+        # What a charging dinosaur's head bites: tall enough for the big one's head, and a
+        # little wider than the hunter, so the head reaches it before the dinosaur runs into
+        # the volume that turns it back.
         obj("PlayerHitChecker", tag="Player", layer=IGNORE_RAYCAST_LAYER, components=[
-            {"type": "CapsuleCollider", "isTrigger": True, "radius": 0.6, "height": 2,
-             "center": vec(0, 1, 0)},
+            {"type": "CapsuleCollider", "isTrigger": True, "radius": BITE_REACH,
+             "height": BITE_HEIGHT, "center": vec(0, BITE_HEIGHT / 2 - 0.2, 0)},
             {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
         ]),
         templates,
@@ -699,24 +906,64 @@ class SceneRecipe:
         self.seed = seed
         self.ground_kind = ground_kind
         self.animals = animals  # in the order they appear as the levels go on
-        self.dinosaurs = dinosaurs  # level number -> the dinosaur that joins that hunt
+        self.dinosaurs = dinosaurs  # the dinosaurs' turns: each dinosaur level takes the next
         self.sky_fog = sky_fog
         self.ambient = ambient
 
 
 RECIPES = [
     SceneRecipe("valley.json", "Pine Valley", 0x5EED0001, ValleyGround,
-                ["Deer", "Boar", "Wolf", "Elk", "Bear"],
-                {17: "Deinonychus", 19: "Allosaurus", 20: "Deinonychus", 22: "Allosaurus"},
+                ["Deer", "Boar", "Wolf", "Elk", "Bear"], ["Deinonychus", "Allosaurus"],
                 sky_fog=([0.62, 0.72, 0.80], 0.0012), ambient=[0.36, 0.40, 0.42]),
     SceneRecipe("canyon.json", "Red Canyon", 0x5EED0002, CanyonGround,
-                ["Boar", "Wolf", "Deer", "Bear", "Elk"],
-                {16: "Allosaurus", 18: "Deinonychus", 21: "Allosaurus", 22: "Deinonychus"},
+                ["Boar", "Wolf", "Deer", "Bear", "Elk"], ["Allosaurus", "Deinonychus"],
                 sky_fog=([0.82, 0.66, 0.52], 0.0009), ambient=[0.44, 0.36, 0.30]),
 ]
 
 # Levels at which the second, third, fourth and fifth animal join the first.
 ANIMAL_UNLOCK = [1, 3, 6, 10, 15]
+
+# What every level holds, list by list. Both scenes follow these tables; where things stand,
+# which animals come and how many are each scene's own draws.
+#
+#   stand         animals standing or grazing in the open
+#   far           one animal far off: a long shot through the scope
+#   walk          animals walking their paths; provoked, they run off along their escape paths
+#   herd          a walking herd: a death sets the others off
+#   bolt          a grazing herd that bolts along its escape paths once the HUD has told of a kill
+#   charge        a dinosaur that charges once hit, bites, backs off and comes again
+#   charge among  the same, with animals grazing well away from its run
+#   walker        a dinosaur walking its path among animals; the player turns to face it
+#   watch         two guards: one keeps the other in sight, so the watcher must die first
+#   chain         three guards in a row, each watching the next
+#   patrol        a guard, and a patrol that watches over it from one point of its round
+#   patrol watch  a watched pair, and a patrol over the one watched
+#   escape        a guard walking off toward its way out, which fails the level, and another
+#   prisoner      two guards holding a prisoner; the last one down sets it free and ends the
+#                 story (this must be index 15 of the jungle list, the 16th level)
+LEVEL_TABLES = {
+    "levelManager": [
+        "stand", "stand", "walk", "stand", "far",  # 1-5: animals alone, easy first
+        "herd", "walk", "watch", "bolt", "charge",  # 6-10
+        "far", "patrol", "herd", "walker", "escape",  # 11-15
+        "prisoner", "charge", "bolt", "chain", "charge among",  # 16-20
+        "patrol watch", "walker",  # 21-22
+    ],
+    "levelManagerChallange": [
+        "stand", "stand", "walk", "stand", "herd", "walk", "stand", "far", "herd", "walk",
+        "bolt", "stand", "herd", "walk", "far", "herd", "bolt", "walk", "walker", "herd",
+        "bolt", "walker",
+    ],
+    "levelManagerProMode": [
+        "stand", "stand", "walk", "stand", "herd", "stand", "walk", "far", "herd", "stand",
+        "walk", "herd", "far", "walk", "herd", "stand", "walker", "herd", "walk", "far",
+        "walker", "herd",
+    ],
+}
+ENDING_LEVEL_INDEX = 15  # the jungle level whose last kill plays the story's ending
+KINDS = {"stand", "far", "walk", "herd", "bolt", "charge", "charge among", "walker", "watch",
+         "chain", "patrol", "patrol watch", "escape", "prisoner"}
+GUARD_KINDS = {"watch", "chain", "patrol", "patrol watch", "escape", "prisoner"}
 
 
 class ListRecipe:
@@ -740,6 +987,27 @@ LISTS = {
 AIM_HEIGHT = 0.45
 # How far from a line of fire an animal's middle must stay: the largest dinosaur's reach.
 BLOCK_RADIUS = 4.5
+# Nearest and farthest of the lone animal of a long-shot level.
+FAR_BAND = (280.0, 385.0)
+# Where guards stand, from the player: near enough to tell a watcher from the one it watches.
+GUARD_BAND = (80.0, 230.0)
+GUARD_SPACING = 4.0  # between a guard and the one it watches, well inside the watch volume
+# Walking animals: the radius of their round, and of the loop they run when provoked.
+WALK_RADIUS = (5.0, 8.0)
+ESCAPE_RADIUS = (16.0, 24.0)
+BOLT_DISTANCE = 22.0  # a bolting animal first runs this far straight away from the hunter
+WALKER_RADIUS = (9.0, 13.0)  # the round of a walking dinosaur
+# The charge: the dinosaur waits this far from the player, straight south of it (the charge
+# runs north: the dinosaur's start is kept by its z), leaps when it comes within the player
+# area, and backs off to where it crossed the charge-start marker.
+CHARGE_DISTANCE = (64.0, 80.0)
+CHARGE_MARKER = 22.0  # the charge-start marker's distance from the player
+PLAYER_AREA_REACH = CHARGE_MARKER + 4.0  # the player area's far edge
+CHARGE_STRAIGHT = 35.0  # the last stretch of the charge is one straight line from here...
+CHARGE_BEYOND = 12.0  # ... to this far behind the player
+CHARGE_WAYPOINT_STEP = 10.0
+VOLUME_WIDTH = 8.0  # across the charge line
+VOLUME_HEIGHT = 10.0
 
 
 def target_count(level, recipe, draws):
@@ -769,27 +1037,29 @@ def target_band(level):
     return lo, hi
 
 
-def scatter(terrain, draws, origin, look, band, spread, eye, taken=()):
+def scatter(terrain, draws, origin, look, band, spread, eye, taken=(), reach=0.0,
+            aim_height=AIM_HEIGHT):
     """A spot on the ground in the band from `origin`, within `spread` degrees of `look`, in
-    plain sight of `eye` and clear of the spots already `taken`."""
+    plain sight of `eye` and clear of the spots already `taken` ((spot, reach) pairs: a walker's
+    reach is the round it walks). `reach` is the new spot's own."""
     lo, hi = band
     for _ in range(200):
         bearing = math.radians(look + draws.uniform(-spread, spread))
         d = draws.uniform(lo, hi)
         spot = terrain.point(origin[0] + d * math.sin(bearing), origin[2] + d * math.cos(bearing))
-        if not NEAREST_TARGET <= distance(eye, spot) <= FARTHEST_TARGET:
+        if not NEAREST_TARGET + reach <= distance(eye, spot) <= FARTHEST_TARGET - reach:
             continue
-        if any(distance(spot, t) < 12.0 for t in taken):
+        if any(distance(spot, t) < 12.0 + reach + r for t, r in taken):
             continue
-        aim = (spot[0], spot[1] + AIM_HEIGHT, spot[2])
+        aim = (spot[0], spot[1] + aim_height, spot[2])
         if not terrain.sees(eye, aim):
             continue
-        # Nothing already placed stands in the line of fire, and the new animal stands in
+        # Nothing already placed stands in the line of fire, and the new target stands in
         # none of theirs (a dinosaur may take any place, so every animal counts as a big one).
-        if any(_near_line(eye, aim, _middle_of(t), BLOCK_RADIUS) for t in taken):
+        if any(_near_line(eye, aim, _middle_of(t), BLOCK_RADIUS + r) for t, r in taken):
             continue
-        if any(_near_line(eye, (t[0], t[1] + AIM_HEIGHT, t[2]), _middle_of(spot), BLOCK_RADIUS)
-               for t in taken):
+        if any(_near_line(eye, (t[0], t[1] + AIM_HEIGHT, t[2]), _middle_of(spot),
+                          BLOCK_RADIUS + reach) for t, _ in taken):
             continue
         return spot
     return None
@@ -817,91 +1087,614 @@ def animal(prefab, name, spot, draws):
                 rotation=euler(0, draws.uniform(0, 360)))
 
 
-def place_hunt(count, recipe, terrain, draws, band, heli_door):
-    """Where the player stands, the eye, and `count` targets in sight of it; None when this
-    vantage does not see enough ground (another is drawn)."""
-    if heli_door is None:
-        (x, z), look = terrain.ground.vantage(draws)
-        spot = terrain.point(x, z)
-        spread = 30.0
-        eye = (spot[0], spot[1] + EYE_HEIGHT, spot[2])
-    else:
-        # Pro levels are shot from the helicopter's door; the entry keeps a spot on the ground
-        # under it, and the targets lie all round.
-        cx, cz = terrain.ground.centre()
-        a = draws.uniform(0, 2 * math.pi)
-        r = draws.uniform(5.0, 25.0)
-        spot = terrain.point(cx + r * math.sin(a), cz + r * math.cos(a))
-        look = draws.uniform(0, 360)
-        spread = 40.0
-        band = (max(band[0], 100.0), band[1])
-        eye = (heli_door[0], heli_door[1] + EYE_HEIGHT, heli_door[2])
-    spots = []
-    for _ in range(count):
-        at = scatter(terrain, draws, spot, look, band, spread, eye, spots)
+def flat_direction(a, b):
+    """The unit vector from `a` to `b` on the ground plane, and the one to its right."""
+    dx, dz = b[0] - a[0], b[2] - a[2]
+    n = math.hypot(dx, dz)
+    return (dx / n, 0.0, dz / n), (dz / n, 0.0, -dx / n)
+
+
+def along(terrain, spot, *steps):
+    """The ground point reached from `spot` by (direction, metres) steps."""
+    x, z = spot[0], spot[2]
+    for direction, metres in steps:
+        x += direction[0] * metres
+        z += direction[2] * metres
+    return terrain.point(x, z)
+
+
+class LevelSite:
+    """One level as it is being built: where the player stands and looks, and what is placed."""
+
+    def __init__(self, level, kind, recipe, scene, terrain, draws, spot, eye, look):
+        self.level = level
+        self.kind = kind
+        self.recipe = recipe
+        self.scene = scene
+        self.terrain = terrain
+        self.draws = draws
+        self.root = "%s/Level %d" % (recipe.root, level)
+        self.spot = spot  # the player's feet
+        self.eye = eye
+        self.look = look  # the heading the targets are spread around
+        self.taken = []  # (ground spot, reach) of everything placed
+        self.children = []  # objects under the level's root
+        self.paths = []  # waypoint groups, under the root's "Paths"
+        self.aims = []  # the targets' middles: the player starts facing them
+        self.sights = []  # lines from the eye the scenery must keep clear
+        self.kinds = []  # what was placed, for the summary
+        self.wiring = {}  # what the scene's own objects need from this level
+
+    def path(self, *names):
+        return "/".join((self.root,) + names)
+
+    def seen(self, point, height):
+        """In plain sight from the eye, and within the distances the levels are built for."""
+        aim = (point[0], point[1] + height, point[2])
+        return (NEAREST_TARGET <= distance(self.eye, point) <= FARTHEST_TARGET and
+                self.terrain.sees(self.eye, aim))
+
+    def waypoints(self, name, points):
+        """A named group of waypoint objects; the references to them, in order."""
+        self.paths.append(obj(name, children=[
+            obj("Point %d" % (k + 1), position=vec(*p)) for k, p in enumerate(points)]))
+        for p in points:
+            self.sights.append((self.eye, (p[0], p[1] + 1.0, p[2])))
+        return [ref(self.path("Paths", name, "Point %d" % (k + 1))) for k in range(len(points))]
+
+    def volume(self, name, centre, size, component):
+        """A trigger box on the ignore-ray-cast layer (rays and bullets pass it). Its own
+        kinematic body lets it hear colliders that have none, such as the animals' zones."""
+        self.children.append(obj(name, layer=IGNORE_RAYCAST_LAYER, position=vec(*centre),
+                                 components=[
+            {"type": "BoxCollider", "isTrigger": True, "size": vec(*size)},
+            {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+            component]))
+
+    def target(self, spot, height, reach=0.0):
+        self.taken.append((spot, reach))
+        self.aims.append((spot[0], spot[1] + height, spot[2]))
+        self.sights.append((self.eye, self.aims[-1]))
+
+    def find_spot(self, band, reach=0.0, aim_height=AIM_HEIGHT, spread=None, fits=None):
+        """A free spot for a target, or None. `fits` may refuse a spot (its paths, its group)."""
+        spread = spread or (40.0 if self.recipe.from_helicopter else 30.0)
+        for _ in range(30):
+            at = scatter(self.terrain, self.draws, self.spot, self.look, band, spread, self.eye,
+                         self.taken, reach, aim_height)
+            if at is None:
+                return None
+            if fits is None or fits(at):
+                return at
+        return None
+
+
+# --- Animals in a level -------------------------------------------------------------------------
+
+
+def loop_around(site, centre, radius_range, points, height, first=None):
+    """Ground points of a loop around `centre`, every one in plain sight; None when the ground
+    does not allow it. `first`: a direction the loop starts along."""
+    r0 = site.draws.uniform(*radius_range)
+    a0 = site.draws.uniform(0, 360) if first is None else math.degrees(
+        math.atan2(first[0], first[2]))
+    out = []
+    last = centre
+    for k in range(points):
+        a = math.radians(a0 + 360.0 * k / points + site.draws.uniform(-12.0, 12.0))
+        r = r0 * site.draws.uniform(0.85, 1.1)
+        p = site.terrain.point(centre[0] + r * math.sin(a), centre[2] + r * math.cos(a))
+        if not site.seen(p, height):
+            return None
+        if abs(p[1] - last[1]) > 0.45 * max(distance(p, last), 1.0):
+            return None  # too steep to walk
+        out.append(p)
+        last = p
+    return out
+
+
+def bolt_route(site, spot, height):
+    """Straight away from the hunter, then round and back past where it grazed."""
+    away, right = flat_direction(site.eye, spot)
+    side = right if site.draws.unit() < 0.5 else tuple(-c for c in right)
+    route = [along(site.terrain, spot, (away, BOLT_DISTANCE)),
+             along(site.terrain, spot, (away, BOLT_DISTANCE), (side, 18.0)),
+             along(site.terrain, spot, (side, 18.0)),
+             along(site.terrain, spot, (away, -6.0))]
+    if all(site.seen(p, height) for p in route):
+        return route
+    return None
+
+
+def place_animals(site, kinds, band, *, moving=None, prefix="", fits=None, spread=None):
+    """Animals of `kinds` in the level. `moving`: None (they stand and graze), "walk" (each
+    walks a round and runs a wider loop if provoked), "herd" (the same, and a death sets the
+    others off) or "bolt" (they graze; the HUD's alarm at a kill sends them off along their
+    routes). `fits` and `spread`: as for LevelSite.find_spot, for animals that stand.
+    Returns the names placed, or None when the ground has no room for them."""
+    placed = []
+    for k, kind in enumerate(kinds):
+        height = AIM_HEIGHT
+        walk = escape = None
+        reach = 0.0
+        if moving in ("walk", "herd"):
+            reach = WALK_RADIUS[1] * 1.1
+            routes = {}
+
+            def fits(at):
+                routes["walk"] = loop_around(site, at, WALK_RADIUS, 4, height)
+                routes["escape"] = loop_around(site, at, ESCAPE_RADIUS, 5, height)
+                return routes["walk"] is not None and routes["escape"] is not None
+
+            at = site.find_spot(band, reach, fits=fits)
+            if at:
+                walk, escape = routes["walk"], routes["escape"]
+        elif moving == "bolt":
+            routes = {}
+
+            def fits(at):
+                routes["escape"] = bolt_route(site, at, height)
+                return routes["escape"] is not None
+
+            at = site.find_spot((band[0], min(band[1], FARTHEST_TARGET - 40.0)), fits=fits)
+            if at:
+                escape = routes["escape"]
+        else:
+            at = site.find_spot(band, fits=fits, spread=spread)
         if at is None:
             return None
-        spots.append(at)
-    return spot, eye, spots
+        name = "%s %d" % (kind, k + 1)
+        placed.append((name, kind, at, walk, escape))
+        site.target(at, height, reach)
+    members = [name for name, *_ in placed]
+    for name, kind, at, walk, escape in placed:
+        species = SPECIES[kind]
+        walking, running = SPEEDS[kind]
+        ambient = {"type": "PlayAnimationScript", "stateName": species.rest}
+        components = [ambient]
+        if moving == "herd":
+            ambient["alertPartners"] = [
+                {"Panimation": ref(site.path(other) + ":PlayAnimationScript"),
+                 "animName": SPECIES[other.rsplit(" ", 1)[0]].run}
+                for other in members if other != name]
+        if walk:
+            components.append({"type": "animalMove", "Speed": walking,
+                               "Waypoints": site.waypoints(name + " Round", walk),
+                               "animation_name_walking": species.walk,
+                               "attack_anim": species.hit})
+        if escape:
+            components.append({"type": "carmove", "enabled": False, "Speed": running,
+                               "Waypoints": site.waypoints(name + " Escape", escape),
+                               "animation_name_walking": species.run,
+                               "attack_anim": species.hit})
+        o = animal(prefix + kind, name, at, site.draws)
+        o["components"] = components
+        if moving == "bolt":
+            # Tagged for the alarm; the marker keeps it counted.
+            o["tag"] = SPOOKED_TAG
+            o["children"] = [count_marker(species.zones[0].position[1])]
+        site.children.append(o)
+        site.kinds.append(kind)
+    return members
 
 
-def build_level(level, recipe, scene, terrain, draws, heli_door):
-    count = target_count(level, recipe, draws)
-    pool, newcomer = animals_for(level, recipe, scene)
-    band = target_band(level)
-    for _ in range(50):
-        placed = place_hunt(count, recipe, terrain, draws, band, heli_door)
-        if placed:
-            break
-    else:
-        raise SystemExit("make_gameplay_scenes: %s level %d: no vantage in sight of %d targets"
-                         % (recipe.root, level, count))
-    spot, eye, spots = placed
-    # An animal shows up for sure on the level that brings it in; the rest are drawn.
-    kinds = [draws.pick(pool) for _ in range(count)]
+def pick_animals(site, count, pool, newcomer):
+    kinds = [site.draws.pick(pool) for _ in range(count)]
     if newcomer:
         kinds[0] = newcomer
     kinds.sort(key=pool.index)
-    # A dinosaur joins a few of the last hunts, in place of the last animal drawn.
-    dinosaur = scene.dinosaurs.get(level)
-    if dinosaur:
-        kinds[-1] = dinosaur
+    return kinds
+
+
+def next_dinosaur(scene, turns, kind):
+    """The next dinosaur in turn for levels of `kind` (charging and walking ones take turns
+    apart, so both dinosaurs do both)."""
+    n = turns.get(kind, 0)
+    turns[kind] = n + 1
+    return scene.dinosaurs[n % len(scene.dinosaurs)]
+
+
+def turn_toward_dinosaur(site, at, height):
+    """The player faces the dinosaur once the level has started: a marker follows it and the
+    player is turned toward that marker."""
+    yaw = facing(site.eye, (at[0], at[1] + height, at[2]))[1]
+    site.children.append(obj("DinoSight", position=vec(at[0], at[1] + height, at[2]),
+                             components=[{"type": "FollowTarget", "offset": vec(0, height, 0)}]))
+    site.children.append(obj("PlayerRotate", rotation=euler(0, yaw), components=[
+        {"type": "PlayerRotate", "Player": ref("Player"), "target": ref(site.path("DinoSight")),
+         "fT": ref(site.path("DinoSight") + ":FollowTarget")}]))
+
+
+def place_walker(site, band, name, prefix=""):
+    """A dinosaur walking its round: its runner is its walker."""
+    species = WALKING_DINOSAURS[name]
+    height = species.zones[0].position[1]
+    routes = {}
+
+    def fits(at):
+        routes["walk"] = loop_around(site, at, WALKER_RADIUS, 5, min(height, 1.0))
+        return routes["walk"] is not None
+
+    reach = WALKER_RADIUS[1] * 1.1
+    at = site.find_spot(band, reach, fits=fits)
+    if at is None:
+        return False
+    walking, _ = SPEEDS[name]
+    o = animal(prefix + "walking/" + name, name + " 1", at, site.draws)
+    o["components"] = [{"type": "carmove", "Speed": walking,
+                        "Waypoints": site.waypoints(name + " 1 Round", routes["walk"]),
+                        "animation_name_walking": species.walk,
+                        "attack_anim": "Attack"}]
+    site.children.append(o)
+    site.target(at, height, reach)
+    site.kinds.append("walking " + name)
+    turn_toward_dinosaur(site, at, height)
+    return True
+
+
+# --- Charging dinosaurs -----------------------------------------------------------------------
+
+
+def charge_site(terrain, draws):
+    """A place where the player can stand with a straight, open run to the south: the player's
+    spot, the dinosaur's spot and the charge's waypoints, or None."""
+    x = draws.uniform(-900.0, 900.0)
+    z = draws.uniform(-900.0, 900.0)
+    spot = terrain.point(x, z)
+    eye = (spot[0], spot[1] + EYE_HEIGHT, spot[2])
+    south = (0.0, 0.0, -1.0)
+    length = draws.uniform(*CHARGE_DISTANCE)
+
+    def at(d):
+        return along(terrain, spot, (south, d))
+
+    # The ground of the run: gentle all along, seen all along.
+    d = -CHARGE_BEYOND
+    last = at(d)
+    while d < length:
+        d = min(length, d + 5.0)
+        p = at(d)
+        if abs(p[1] - last[1]) > 1.4:
+            return None
+        if d >= 12.0 and not terrain.sees(eye, (p[0], p[1] + 1.0, p[2])):
+            return None
+        last = p
+    # The last stretch is one straight line (the dinosaur backs off along it): the ground keeps
+    # to it, so that feet neither float nor sink.
+    a, b = at(CHARGE_STRAIGHT), at(-CHARGE_BEYOND)
+    for k in range(1, 24):
+        t = k / 24.0
+        p = at(CHARGE_STRAIGHT + (-CHARGE_BEYOND - CHARGE_STRAIGHT) * t)
+        if abs(p[1] - (a[1] + (b[1] - a[1]) * t)) > 0.4:
+            return None
+    route = []
+    d = length - CHARGE_WAYPOINT_STEP
+    while d > CHARGE_STRAIGHT + 1.0:
+        route.append(at(d))
+        d -= CHARGE_WAYPOINT_STEP
+    route += [a, b]
+    return spot, eye, at(length), route
+
+
+def place_charge(site, name, start, route):
+    species = SPECIES[name]
+    k = species.zones[0].position[1] / 1.25  # the dinosaur's size against the raptor's
+    dino = "%s 1" % name
+    o = inst(name, name=dino, position=vec(*start), rotation=euler(0, 0), overrides=[
+        {"component": "AttackerMove", "field": "Waypoints",
+         "value": site.waypoints(dino + " Charge", route)}])
+    site.children.append(o)
+    site.target(start, 1.25 * k, BLOCK_RADIUS)
+    site.kinds.append("charging " + name)
+    p = site.spot
+
+    def box(near, far):
+        """Centre and size of a volume from `near` to `far` metres south of the player, across
+        the charge line, from below the ground to well above the dinosaur."""
+        ground = [site.terrain.height(p[0], p[2] - d) for d in (near, (near + far) / 2.0, far)]
+        lo, hi = min(ground), max(ground)
+        return ((p[0], (lo + hi) / 2.0 + 3.0, p[2] - (near + far) / 2.0),
+                (VOLUME_WIDTH, hi - lo + VOLUME_HEIGHT, far - near))
+
+    site.volume("PlayerArea", *box(-3.0, PLAYER_AREA_REACH), {
+        "type": "DinoInPlayerAreaChecker",
+        "sharedSpeedWayPointAndAnimaton": LEAP_SPEEDS[name],
+        "dinoPos": ref(site.path("ChargeStart") + ":GetPosition"),
+        "eD": ref(site.path(dino, "Body", "Headcollider") + ":EnemyDeath")})
+    site.volume("ChargeStart", *box(CHARGE_MARKER - 0.5, CHARGE_MARKER + 0.5),
+                {"type": "GetPosition", "dino": ref(site.path(dino))})
+    # Just short of the player: the head has bitten by the time the dinosaur runs into it.
+    site.volume("TurnBack", *box(-1.5, 0.3), {"type": "WaypointTriggerChecker"})
+    turn_toward_dinosaur(site, start, 1.25 * k)
+
+
+def away_from_charge(site, route, margin=18.0):
+    """Refuses spots near the charge line, where the dinosaur runs and the volumes stand."""
+    x = site.spot[0]
+    south_end = min(p[2] for p in route) - 15.0
+
+    def fits(at):
+        return not (abs(at[0] - x) < margin and south_end <= at[2] <= site.spot[2] + 15.0)
+    return fits
+
+
+# --- Guards -------------------------------------------------------------------------------------
+
+
+def guard(site, name, at, yaw, reach=2.0, **enemy):
+    """A guard placed in the level; `enemy` sets its walker's fields. `reach`: how far it
+    walks from there."""
+    overrides = [{"component": "Enemy", "field": k, "value": v} for k, v in enemy.items()]
+    site.children.append(inst("Guard", name=name, position=vec(*at), rotation=euler(0, yaw),
+                              overrides=overrides or None))
+    site.target(at, CHEST_HEIGHT, reach)
+    site.kinds.append(name)
+
+
+def watch(site, watched, watchers):
+    """`watched` dies in sight of `watchers` (guard names): each of them stands inside its
+    watch volume and none of them may be alive when it falls."""
+    for o in site.children:
+        if o.get("name") == watched:
+            o.setdefault("overrides", []).append(
+                {"component": "WatchedBy", "field": "watchedBy",
+                 "value": [ref(site.path(w)) for w in watchers]})
+
+
+def guard_row(site, count, spacing=GUARD_SPACING, extra=None):
+    """`count` guard spots side by side across the line of sight, `spacing` apart, on open
+    ground in plain sight; and what `extra` adds for the group (its routes), or None."""
+    found = {}
+
+    def fits(at):
+        _, right = flat_direction(site.eye, at)
+        row = [at] + [along(site.terrain, at, (right, spacing * k)) for k in range(1, count)]
+        for a, b in zip(row, row[1:]):
+            if abs(a[1] - b[1]) > 1.2:
+                return False
+        if not all(site.seen(p, CHEST_HEIGHT) for p in row):
+            return False
+        more = extra(row) if extra else True
+        if more is None:
+            return False
+        found["row"], found["extra"] = row, more
+        return True
+
+    reach = spacing * count + 14.0
+    if site.find_spot(GUARD_BAND, reach, CHEST_HEIGHT, fits=fits) is None:
+        return None, None
+    return found["row"], found["extra"]
+
+
+def yaw_from(a, b):
+    return math.degrees(math.atan2(b[0] - a[0], b[2] - a[2]))
+
+
+def patrol_round(site, post_near):
+    """A square round beside `post_near` (the guard a patrol watches over): four corners in
+    plain sight, one of them close to that guard."""
+    away, right = flat_direction(site.eye, post_near)
+    side = right if site.draws.unit() < 0.5 else tuple(-c for c in right)
+    size = site.draws.uniform(12.0, 16.0)
+    corners = [along(site.terrain, post_near, (side, 3.0), (away, -2.0)),
+               along(site.terrain, post_near, (side, 3.0 + size), (away, -2.0)),
+               along(site.terrain, post_near, (side, 3.0 + size), (away, size - 2.0)),
+               along(site.terrain, post_near, (side, 3.0), (away, size - 2.0))]
+    if not all(site.seen(p, CHEST_HEIGHT) for p in corners):
+        return None
+    for a, b in zip(corners, corners[1:] + corners[:1]):
+        if abs(a[1] - b[1]) > 0.3 * distance(a, b):
+            return None
+    return corners
+
+
+def escape_route(site, start):
+    """Five waypoints across the view, 12 m apart; the last is the way out."""
+    _, right = flat_direction(site.eye, start)
+    side = right if site.draws.unit() < 0.5 else tuple(-c for c in right)
+    route = [along(site.terrain, start, (side, 12.0 * (k + 1))) for k in range(5)]
+    if not all(site.seen(p, CHEST_HEIGHT) for p in route):
+        return None
+    last = start
+    for p in route:
+        if abs(p[1] - last[1]) > 0.3 * distance(p, last):
+            return None
+        last = p
+    return route
+
+
+def place_guards(site, kind):
+    """The guards of a level of `kind`; False when the ground has no room for them."""
+    if kind == "watch":
+        row, _ = guard_row(site, 2)
+        if not row:
+            return False
+        guard(site, "Guard 1", row[0], yaw_from(row[0], row[1]))
+        guard(site, "Guard 2", row[1], yaw_from(row[1], row[0]))
+        watch(site, "Guard 1", ["Guard 2"])
+    elif kind == "chain":
+        row, _ = guard_row(site, 3)
+        if not row:
+            return False
+        for k, at in enumerate(row):
+            guard(site, "Guard %d" % (k + 1), at, yaw_from(at, row[1 if k != 1 else 0]))
+        # Guard 3 dies in sight of 2, and 2 in sight of 1: 1 must go first, then 2.
+        watch(site, "Guard 3", ["Guard 2"])
+        watch(site, "Guard 2", ["Guard 1"])
+    elif kind in ("patrol", "patrol watch"):
+        count = 2 if kind == "patrol watch" else 1
+        row, corners = guard_row(site, count, extra=lambda r: patrol_round(site, r[0]))
+        if not row:
+            return False
+        guard(site, "Guard 1", row[0], yaw_from(row[0], site.eye))
+        if count == 2:
+            guard(site, "Guard 2", row[1], yaw_from(row[1], row[0]))
+            watch(site, "Guard 1", ["Guard 2"])
+        post = 0  # the corner beside the guard watched over
+        patrol = "Guard %d" % (count + 1)
+        guard(site, patrol, corners[-1], yaw_from(corners[-1], corners[0]), isRoam=True,
+              Waypoints=site.waypoints(patrol + " Round", corners), isPatrolWatching=True,
+              watchingWho=[ref(site.path("Guard 1"))], watchingWaypoint=post)
+    elif kind == "escape":
+        row, route = guard_row(site, 1, extra=lambda r: escape_route(site, r[0]))
+        if not row:
+            return False
+        guard(site, "Guard 1", row[0], yaw_from(row[0], route[0]), reach=30.0, isRoam=True,
+              Waypoints=site.waypoints("Guard 1 Way Out", route), allowEscape=True,
+              escapeWaypoint=len(route) - 1)
+        at = site.find_spot(GUARD_BAND, 2.0, CHEST_HEIGHT)
+        if at is None:
+            return False
+        guard(site, "Guard 2", at, site.draws.uniform(0, 360))
+    elif kind == "prisoner":
+        def freedom(r):
+            middle = ((r[0][0] + r[1][0]) / 2, 0, (r[0][2] + r[1][2]) / 2)
+            away, _ = flat_direction(site.eye, middle)
+            held = along(site.terrain, middle, (away, 1.5))
+            walk = [along(site.terrain, held, (away, -12.0)),
+                    along(site.terrain, held, (away, -20.0))]
+            if not all(site.seen(p, CHEST_HEIGHT) for p in walk):
+                return None
+            return held, walk
+
+        row, freed = guard_row(site, 2, spacing=5.0, extra=freedom)
+        if not row:
+            return False
+        held, walk = freed
+        guard(site, "Guard 1", row[0], yaw_from(row[0], held))
+        guard(site, "Guard 2", row[1], yaw_from(row[1], held))
+        # The guard who holds the prisoner sets it walking when it dies.
+        site.children[-2].setdefault("overrides", []).append(
+            {"component": "DamageManager", "field": "prisonmove",
+             "value": ref(site.path("Prisoner"))})
+        site.children.append(inst("Prisoner", position=vec(*held),
+                                  rotation=euler(0, yaw_from(held, walk[0])), overrides=[
+            {"component": "guidance", "field": "Waypoints",
+             "value": site.waypoints("Prisoner Way Out", walk)}]))
+        site.sights.append((site.eye, (held[0], held[1] + 1.0, held[2])))
+        site.wiring["prison"] = site.path("Prisoner")
+        site.wiring["ending view"] = (held, walk)
+    return True
+
+
+# --- A level ------------------------------------------------------------------------------------
+
+
+def vantage(terrain, draws, heli_door):
+    """Where the player stands, its eye and the heading it looks along."""
+    if heli_door is None:
+        (x, z), look = terrain.ground.vantage(draws)
+        spot = terrain.point(x, z)
+        return spot, (spot[0], spot[1] + EYE_HEIGHT, spot[2]), look
+    # Pro levels are shot from the helicopter's door; the entry keeps a spot on the ground under
+    # it, and the targets lie all round.
+    cx, cz = terrain.ground.centre()
+    a = draws.uniform(0, 2 * math.pi)
+    r = draws.uniform(5.0, 25.0)
+    spot = terrain.point(cx + r * math.sin(a), cz + r * math.cos(a))
+    return spot, (heli_door[0], heli_door[1] + EYE_HEIGHT, heli_door[2]), draws.uniform(0, 360)
+
+
+def fill_level(site, count, turns):
+    """Places what the level's kind asks for; False when this vantage does not allow it."""
+    kind, level, recipe = site.kind, site.level, site.recipe
+    band = target_band(level)
+    if recipe.from_helicopter:
+        band = (max(band[0], 100.0), band[1])
+    pool, newcomer = animals_for(level, recipe, site.scene)
     prefix = "pro/" if recipe.from_helicopter else ""
-    children = [animal(prefix + kind, "%s %d" % (kind, k + 1), at, draws)
-                for k, (kind, at) in enumerate(zip(kinds, spots))]
-    pitch, yaw = facing(eye, centroid(spots))
+    if kind == "stand":
+        return place_animals(site, pick_animals(site, count, pool, newcomer), band,
+                             prefix=prefix) is not None
+    if kind == "far":
+        return place_animals(site, pick_animals(site, 1, pool, newcomer), FAR_BAND,
+                             prefix=prefix) is not None
+    if kind in ("walk", "herd", "bolt"):
+        count = max(2 if kind != "walk" else 1, min(count, 4))
+        return place_animals(site, pick_animals(site, count, pool, newcomer), band,
+                             moving=kind, prefix=prefix) is not None
+    if kind == "walker":
+        if not place_walker(site, band, next_dinosaur(site.scene, turns, "walker"), prefix):
+            return False
+        others = min(max(count - 1, 1), 3)
+        return place_animals(site, pick_animals(site, others, pool, newcomer), band,
+                             prefix=prefix) is not None
+    if kind in GUARD_KINDS:
+        return place_guards(site, kind)
+    raise SystemExit("make_gameplay_scenes: no such kind of level: " + kind)
+
+
+def build_level(level, kind, recipe, scene, terrain, draws, heli_door, turns):
+    count = target_count(level, recipe, draws)
+    site = None
+    for _ in range(2000 if kind.startswith("charge") else 80):
+        if kind.startswith("charge"):
+            # Most of the ground has no straight open run to the south; look until one is found.
+            found = charge_site(terrain, draws)
+            if not found:
+                continue
+            spot, eye, start, route = found
+            site = LevelSite(level, kind, recipe, scene, terrain, draws, spot, eye, 180.0)
+            name = next_dinosaur(scene, turns, "charge")
+            place_charge(site, name, start, route)
+            if kind == "charge among":
+                pool, _ = animals_for(level, recipe, scene)
+                if place_animals(site, pick_animals(site, 2, pool, None), (70.0, 200.0),
+                                 fits=away_from_charge(site, route), spread=35.0) is None:
+                    turns["charge"] -= 1
+                    continue
+            break
+        spot, eye, look = vantage(terrain, draws, heli_door)
+        site = LevelSite(level, kind, recipe, scene, terrain, draws, spot, eye, look)
+        saved_turns = dict(turns)
+        if fill_level(site, count, turns):
+            break
+        turns.clear()
+        turns.update(saved_turns)
+        site = None
+    if site is None:
+        raise SystemExit("make_gameplay_scenes: %s level %d (%s): no place for it"
+                         % (recipe.root, level, kind))
+    children = site.children
+    if site.paths:
+        children = children + [obj("Paths", children=site.paths)]
     level_obj = obj("Level %d" % level, active=False, children=children)
+    pitch, yaw = facing(site.eye, centroid(site.aims))
     entry = {
-        "levelToOpen": ref("%s/Level %d" % (recipe.root, level)),
+        "levelToOpen": ref(site.root),
         # A hair above the ground, so the body settles onto it rather than starting in it.
-        "playerPosition": vec(spot[0], spot[1] + 0.05, spot[2]),
+        "playerPosition": vec(site.spot[0], site.spot[1] + 0.05, site.spot[2]),
         "playerRotation": euler(pitch, yaw),
     }
     if recipe.timed:
         entry["Reverse_Time"] = challenge_time(level)
-    sights = [(eye, (at[0], at[1] + AIM_HEIGHT, at[2])) for at in spots]
-    return level_obj, entry, kinds, sights
+    return level_obj, entry, site
 
 
 def build_lists(scene, terrain, draws, heli_door):
-    """The three lists' level roots, the manager's fields, the species of every level, and
-    every line of fire from where a level puts the player to its targets."""
-    roots, fields, summary, sights = [], {}, {}, []
+    """The three lists' level roots, the manager's fields, what every level holds, every line
+    of fire the scenery keeps clear, and what the scene's own objects need from the levels."""
+    roots, fields, summary, sights, wiring = [], {}, {}, [], {}
     for list_name, recipe in LISTS.items():
+        table = LEVEL_TABLES[list_name]
+        assert len(table) == LEVEL_COUNT and all(k in KINDS for k in table), list_name
         list_draws = draws.fork(recipe.salt)
-        levels, entries, counts = [], [], []
+        turns = {}
+        levels, entries, kinds = [], [], []
         door = heli_door if recipe.from_helicopter else None
         for level in range(1, LEVEL_COUNT + 1):
-            level_obj, entry, kinds, lines = build_level(level, recipe, scene, terrain,
-                                                         list_draws, door)
-            sights += lines
+            level_obj, entry, site = build_level(level, table[level - 1], recipe, scene, terrain,
+                                                 list_draws, door, turns)
+            sights += site.sights
+            wiring.update(site.wiring)
             levels.append(level_obj)
             entries.append(entry)
-            counts.append(kinds)
+            kinds.append((site.kind, site.kinds))
         roots.append(obj(recipe.root, children=levels))
         fields[list_name] = entries
-        summary[list_name] = counts
-    return roots, fields, summary, sights
+        summary[list_name] = kinds
+    assert LEVEL_TABLES["levelManager"][ENDING_LEVEL_INDEX] == "prisoner"
+    return roots, fields, summary, sights, wiring
 
 
 # --- The HUD ------------------------------------------------------------------------------------
@@ -1047,6 +1840,15 @@ def entry_animation(path, *, left=(), right=(), up=(), down=(), scale=(), fade=(
     return c
 
 
+def kill_alarm():
+    """On the banners a kill brings up: as each one pops up, the HUD's alarm sends the skittish
+    herds running."""
+    return {"type": "TweenScale", "from": vec(0.85, 0.85, 1), "to": vec(1, 1, 1),
+            "duration": 0.3, "curve": "OutBack",
+            "onFinished": [{"target": ref(HUD), "component": "UIController",
+                            "method": "EnemyInvoke"}]}
+
+
 def hud():
     """The HUD object: its controller and the canvas with the in-level controls and panels,
     all but the controls hidden until they are needed."""
@@ -1107,7 +1909,7 @@ def hud():
             button("StartGame", "StartGame", BOTTOM, (0, 60), (240, 90), caption="Start"),
         ]),
         label("Aim for the head", CENTRE, (0, 160), 28, name="HeadHitHint", active=False,
-              extra=[hide_after(HINT_SECONDS)]),
+              extra=[hide_after(HINT_SECONDS), kill_alarm()]),
         label("Use the scope", CENTRE, (0, 160), 28, name="NoScopeHint", active=False,
               extra=[hide_after(HINT_SECONDS)]),
         label("Head shots only!", CENTRE, (0, 220), 36, RED, name="HeadshotOnly", active=False),
@@ -1115,7 +1917,7 @@ def hud():
         label("", CENTRE, (0, 100), 32, name="AchievementText", active=False,
               size=text_box(" DISTANCE 250 METERS\n", 32),
               extra=[{"type": "Lerptext", "tickSound": "coin tick", "timerToActivate": 0.3},
-                     audio()]),
+                     audio(), kill_alarm()]),
         label("They saw you!", CENTRE, (0, 220), 40, RED, name="EnemyAlertedText",
               active=False, size=(800, 60), extra=[hide_after(HINT_SECONDS)]),
         panel("BriefPanel", [label("", CENTRE, (0, 0), 32, name="BriefText",
@@ -1238,6 +2040,51 @@ def gun_showcase():
         for k in (2, 4)])
 
 
+# --- The bullet camera ------------------------------------------------------------------------
+
+BULLET_CAMERA = "BulletTimeCamera"  # the rifle finds it by this name
+# Drawn over the player's view, the weapon view and the won-rifle showcase while it runs.
+BULLET_CAMERA_DEPTH = 5
+
+
+def bullet_camera():
+    """The camera that rides with the bullet. Its own camera and listener wait switched off
+    until a bullet view begins; the presets below it decide what it does during a shot."""
+    def preset(name, kind, **fields):
+        return obj(name, components=[dict([("type", kind), ("bulletTimeCamera", ref(BULLET_CAMERA))]
+                                          + list(fields.items()))])
+
+    presets = [
+        # Trails the bullet from behind, then swings out beside it for the strike.
+        preset("Trail", "AP_BulletFollowPreset_zelmar",
+               firstDetectedValues={"timeScale": 0.04, "duration": 3, "fov": 30},
+               targetDetectedValues={"timeScale": 0.05, "duration": 3, "fov": 35},
+               ZoomMulti=1.5, camOffsetnew_First=vec(-1, 1, 0), deathCamPos=vec(1, 0.4, 0),
+               targetHitOffset=vec(0.6, 0.8, 0)),
+        # Trails the bullet, then turns to the target as the bullet nears it.
+        preset("Swing", "AP_BulletFollowPreset2_zelmar", ZoomMulti=1.2),
+        # The shot that ends the level: the camera stays on the bullet all the way, slower.
+        preset("Finale", "AP_BulletFollowPreset_zelmar",
+               firstDetectedValues={"timeScale": 0.04, "duration": 3.5, "fov": 25},
+               targetDetectedValues={"timeScale": 0.03, "duration": 4, "fov": 30},
+               ZoomMulti=1, camOffsetnew_First=vec(-0.8, 0.6, 0), deathCamPos=vec(1, 0, 0),
+               targetHitOffset=vec(-1, 1, 0), bulletFollow=True),
+    ]
+    path = BULLET_CAMERA + "/"
+    return obj(BULLET_CAMERA, components=[
+        {"type": "Camera", "enabled": False, "fieldOfView": 60, "nearClip": 0.05,
+         "depth": BULLET_CAMERA_DEPTH, "cullingMask": ~(1 << WEAPON_LAYER)},
+        {"type": "AudioListener", "enabled": False},
+        {"type": "BulletTimeCamera", "trailingDistance": 6, "damping": 0.15,
+         "avoidCollisions": True, "presetIndex": -1,
+         "presets": [ref(path + "Trail:AP_BulletFollowPreset_zelmar"),
+                     ref(path + "Swing:AP_BulletFollowPreset2_zelmar")],
+         "endOfLevelPreset": ref(path + "Finale:AP_BulletFollowPreset_zelmar"),
+         "hideDuringView": [ref(CANVAS + "/OnFootUI"), ref(CANVAS + "/InGameUI"),
+                            ref(CANVAS + "/InGameUI/EnemyRadar")]},
+    ], children=presets)
+
+
 # --- Scenery ------------------------------------------------------------------------------------
 
 # What grows and lies about, by scene: (model, how many, nearest and farthest from the middle).
@@ -1280,6 +2127,24 @@ def build_scenery(scene, terrain, draws, sights):
 # --- One scene ----------------------------------------------------------------------------------
 
 
+def ending_view(terrain, held, walk):
+    """What the story's ending shows once the player has left the stage: the freed prisoner
+    walking off, seen from beside its way."""
+    ahead, right = flat_direction(held, walk[0])
+    middle = along(terrain, held, (ahead, 5.0))
+    look_at = (middle[0], middle[1] + 1.0, middle[2])
+    for side in (right, tuple(-c for c in right)):
+        ground = along(terrain, middle, (side, 11.0), (ahead, -3.0))
+        at = (ground[0], ground[1] + 2.5, ground[2])
+        if terrain.sees(at, look_at, near_end=1.0):
+            break
+    pitch, yaw = facing(at, look_at)
+    return obj("Endingshaska", active=False, children=[
+        obj("Ending Camera", position=vec(*at), rotation=euler(pitch, yaw), components=[
+            {"type": "Camera", "fieldOfView": 50, "depth": BULLET_CAMERA_DEPTH - 1},
+            {"type": "AudioListener"}])])
+
+
 def build_scene(scene):
     draws = Draws(scene.seed)
     ground = scene.ground_kind(draws.fork(1))
@@ -1296,8 +2161,8 @@ def build_scene(scene):
     heli_yaw = 0.0
     door = local_to_world(heli_pos, heli_yaw, HELICOPTER_DOOR)
 
-    level_roots, level_fields, summary, sights = build_lists(scene, terrain, draws.fork(2),
-                                                             door)
+    level_roots, level_fields, summary, sights, wiring = build_lists(scene, terrain,
+                                                                     draws.fork(2), door)
 
     herd_draws = draws.fork(3)
     herd, spots = [], []
@@ -1306,7 +2171,7 @@ def build_scene(scene):
         kind = scene.animals[k % len(scene.animals)] if k < 5 else herd_draws.pick(scene.animals)
         for _ in range(20):
             spot = scatter(terrain, herd_draws, stand, herd_draws.uniform(0, 360),
-                           (80.0, 350.0), 180.0, stand_eye, spots)
+                           (80.0, 350.0), 180.0, stand_eye, [(t, 0.0) for t in spots])
             if spot:
                 break
         else:
@@ -1342,7 +2207,7 @@ def build_scene(scene):
             ("playerHit", ref("GameManager/Sounds/Player Hit")),
             ("player", ref("Player")),
             ("endingshaska", ref("Endingshaska")),
-            ("prison", ref("Prison")),
+            ("prison", ref(wiring["prison"])),
             ("sniper_ui", ref(CANVAS + "/SniperUI")),
             ("archer", ref("Archer")),
             ("enemydefeat", ref(CANVAS + "/InGameUI/EnemyDefeat")),
@@ -1396,8 +2261,8 @@ def build_scene(scene):
         ]),
         obj("Victory", active=False, components=[audio("victory", play_on_awake=True)]),
         obj("VictoryStars", active=False),
-        obj("Endingshaska", active=False),
-        obj("Prison", active=False),
+        ending_view(terrain, *wiring["ending view"]),
+        bullet_camera(),
         obj("Archer", position=vec(*archer_at), components=[
             {"type": "Rigidbody", "constraints": 63},
             {"type": "BoxCollider", "size": vec(0.6, 1.8, 0.6), "center": vec(0, 0.9, 0)}]),
@@ -1449,7 +2314,13 @@ def outputs():
     summaries = {}
     for name, species in SPECIES.items():
         files["prefabs/%s.json" % name] = animal_prefab(species)
-        files["prefabs/pro/%s.json" % name] = pro_variant(species)
+        if not species.attacker:
+            files["prefabs/pro/%s.json" % name] = pro_variant(species)
+    for name, species in WALKING_DINOSAURS.items():
+        files["prefabs/walking/%s.json" % name] = walking_dinosaur_prefab(species)
+        files["prefabs/pro/walking/%s.json" % name] = pro_variant(species, "walking/" + name)
+    files["prefabs/Guard.json"] = guard_prefab()
+    files["prefabs/Prisoner.json"] = prisoner_prefab()
     files["prefabs/PlayerRig.json"] = player_rig()
     for name, prefab in VEHICLE_PREFABS.items():
         files["prefabs/%s.json" % name] = prefab
@@ -1464,8 +2335,22 @@ def report(summaries):
     for title, lists in summaries.items():
         print(title)
         for list_name, levels in lists.items():
-            counts = " ".join(str(len(kinds)) for kinds in levels)
-            print("  %-22s %s" % (list_name, counts))
+            print("  " + list_name)
+            for n, (kind, placed) in enumerate(levels, 1):
+                print("    %2d %-13s %s" % (n, kind, ", ".join(placed)))
+
+
+def stale_prefabs(content, files):
+    """Prefab files this tool wrote once and writes no more (the prefabs are all its own)."""
+    root = os.path.join(content, "prefabs")
+    out = []
+    for folder, _, names in os.walk(root):
+        for n in names:
+            full = os.path.normpath(os.path.join(folder, n))
+            rel = os.path.relpath(full, content).replace(os.sep, "/")
+            if n.endswith(".json") and rel not in files:
+                out.append(full)
+    return sorted(out)
 
 
 def main():
@@ -1475,7 +2360,7 @@ def main():
                         help="the content folder to write into")
     parser.add_argument("--check", action="store_true",
                         help="write nothing; fail when a file differs from what would be written")
-    parser.add_argument("--quiet", action="store_true", help="do not print the target counts")
+    parser.add_argument("--quiet", action="store_true", help="do not print what the levels hold")
     args = parser.parse_args()
 
     files, summaries = outputs()
@@ -1496,6 +2381,12 @@ def main():
         with open(full, "w", encoding="utf-8", newline="\n") as f:
             f.write(body)
         print("wrote " + full)
+    for full in stale_prefabs(args.content, files):
+        if args.check:
+            stale.append(full)
+            continue
+        os.remove(full)
+        print("removed " + full)
     if not args.quiet:
         report(summaries)
     if stale:

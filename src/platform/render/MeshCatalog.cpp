@@ -93,6 +93,17 @@ constexpr Model kModels[] = {
     {"jaw", "box pos=0,0,0.1 size=0.14,0.05,0.3 color=scales", "", 0},
     {"tail", "box pos=0,0,-0.05 size=0.08,0.08,0.18 rot=30,0,0 color=fur", "", 0},
 
+    // People: a guard's head under its helmet, the prisoner's bare one.
+    {"guard head",
+     "sphere pos=0,0,0 size=0.22,0.24,0.22 seg=7 rings=4 color=skin;"
+     "sphere pos=0,0.05,-0.01 size=0.26,0.17,0.27 seg=7 rings=3 color=camouflage;"
+     "box pos=0,-0.01,0.105 size=0.13,0.03,0.02 color=black",
+     "", 0},
+    {"prisoner head",
+     "sphere pos=0,0,0 size=0.22,0.24,0.22 seg=7 rings=4 color=skin;"
+     "box pos=0,0.09,-0.02 size=0.2,0.06,0.2 color=dark_brown",
+     "", 0},
+
     // Whole animals in one piece, for herds far away and for quick scenes.
     {"deer",
      "box pos=0,1,0 size=0.45,0.6,1.4 color=fur;"
