@@ -832,7 +832,10 @@ def player_rig():
              "MuzzleVelocityMin": 40, "MuzzleVelocityMax": 1000},
             {"type": "Rigidbody", "mass": 1, "drag": 0, "angularDrag": 0, "useGravity": False},
             audio(),
-            mesh("capsule:0.02,0.06", "metal"),
+        ], children=[
+            # Drawn a little larger than life and lying along the line of flight, so that the
+            # bullet camera close behind it shows a round and not a speck.
+            obj("Round", rotation=euler(90, 0), components=[mesh("capsule:0.035,0.12", "metal")]),
         ]),
         obj("Shell", layer=IGNORE_RAYCAST_LAYER, components=[
             {"type": "Rigidbody", "mass": 0.02},
@@ -2059,7 +2062,7 @@ def bullet_camera():
         preset("Trail", "AP_BulletFollowPreset_zelmar",
                firstDetectedValues={"timeScale": 0.04, "duration": 3, "fov": 30},
                targetDetectedValues={"timeScale": 0.05, "duration": 3, "fov": 35},
-               ZoomMulti=1.5, camOffsetnew_First=vec(-1, 1, 0), deathCamPos=vec(1, 0.4, 0),
+               ZoomMulti=1.5, camOffsetnew_First=vec(-0.4, 0.3, 0), deathCamPos=vec(1, 0.4, 0),
                targetHitOffset=vec(0.6, 0.8, 0)),
         # Trails the bullet, then turns to the target as the bullet nears it.
         preset("Swing", "AP_BulletFollowPreset2_zelmar", ZoomMulti=1.2),
@@ -2067,7 +2070,7 @@ def bullet_camera():
         preset("Finale", "AP_BulletFollowPreset_zelmar",
                firstDetectedValues={"timeScale": 0.04, "duration": 3.5, "fov": 25},
                targetDetectedValues={"timeScale": 0.03, "duration": 4, "fov": 30},
-               ZoomMulti=1, camOffsetnew_First=vec(-0.8, 0.6, 0), deathCamPos=vec(1, 0, 0),
+               ZoomMulti=1, camOffsetnew_First=vec(-0.35, 0.25, 0), deathCamPos=vec(1, 0, 0),
                targetHitOffset=vec(-1, 1, 0), bulletFollow=True),
     ]
     path = BULLET_CAMERA + "/"
@@ -2075,7 +2078,7 @@ def bullet_camera():
         {"type": "Camera", "enabled": False, "fieldOfView": 60, "nearClip": 0.05,
          "depth": BULLET_CAMERA_DEPTH, "cullingMask": ~(1 << WEAPON_LAYER)},
         {"type": "AudioListener", "enabled": False},
-        {"type": "BulletTimeCamera", "trailingDistance": 6, "damping": 0.15,
+        {"type": "BulletTimeCamera", "trailingDistance": 4, "damping": 0.5,
          "avoidCollisions": True, "presetIndex": -1,
          "presets": [ref(path + "Trail:AP_BulletFollowPreset_zelmar"),
                      ref(path + "Swing:AP_BulletFollowPreset2_zelmar")],

@@ -238,6 +238,12 @@ void BulletTimeCamera::OnFrame() {
 void BulletTimeCamera::OnLateFrame() {
   // Other code may switch a camera back on during the frame; the bullet view keeps the screen.
   if (viewSaved) KeepOthersOff();
+  // The tick turned toward where the bullet was before it moved on; the frame is drawn with
+  // the camera turned toward where it is now, so a close follow keeps it in the middle.
+  const SceneObject* target = lookAtObject.get();
+  if (!inAction || !target) return;
+  const Vec3 lookAt = target->transform().position() + lookAtOffset;
+  if ((lookAt - transform().position()).SqrLength() > 1e-8f) transform().LookAt(lookAt);
 }
 
 void BulletTimeCamera::StartSlowMotion(float timeScale, float realSeconds) {

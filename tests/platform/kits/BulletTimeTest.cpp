@@ -323,6 +323,32 @@ TEST_F(BulletTimeTest, FollowingTrailsTheLookAtPointAndLooksAtIt) {
   EXPECT_TRUE(platform::Approximately(probe->positions[0], Vec3{0, 0, 34}, 1e-3f));
 }
 
+TEST_F(BulletTimeTest, TheDrawnFrameLooksAtTheBulletWhereItIsNow) {
+  SceneObject* bullet = Make("Bullet", {0, 0, 20});
+  auto* body = bullet->AddComponent<platform::Rigidbody>();
+  body->useGravity = false;
+  Open();
+  cam->lookAtObject = bullet;
+  cam->followOn = true;
+  cam->trailingDistance = 5;
+  cam->damping = 0.5f;
+  cam->cameraOffset = {-1, 1, 0};
+  BeginView();
+  // Sideways past the camera, fast: every tick the bullet moves on after the camera turned.
+  body->SetVelocity({30, 0, 30});
+  for (int frame = 0; frame < 20; ++frame) {
+    engine.RunFrame();
+    const Vec3 toBullet = (bullet->transform().position() - rig->transform().position());
+    EXPECT_GT(Vec3::Dot(rig->transform().forward(), toBullet.Normalized()), 0.9999f) << frame;
+  }
+  // Outside a bullet view the camera is left as the last tick put it.
+  cam->EndBulletView();
+  cam->lookAtObject = bullet;
+  engine.RunFrame();
+  const Vec3 toBullet = (bullet->transform().position() - rig->transform().position());
+  EXPECT_LT(Vec3::Dot(rig->transform().forward(), toBullet.Normalized()), 0.9999f);
+}
+
 struct WallCase {
   const char* label;
   bool trigger = false;
