@@ -12,11 +12,15 @@
 #include <string>
 
 #include "frontend/MainMenuController.h"
+#include "level/GameManager.h"
 #include "level/PrefsKeys.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
+#include "platform/kits/BulletTime.h"
+#include "platform/kits/FirstPerson.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Window.h"
 #include "platform/render/WindowTestSupport.h"
 #include "platform/scene/SceneFiles.h"
@@ -34,6 +38,7 @@ namespace {
 
 using platform::Frame;
 using platform::Rgb;
+using platform::SceneObject;
 using platform::UiRect;
 
 float Distance(const Rgb& a, const Rgb& b) {
@@ -249,6 +254,61 @@ TEST_F(WindowPlayTest, MouseClicksCloseTheObjectivePanelAndFireTheRifle) {
     EXPECT_NE(gun->gunState, Gun::kReady);
     EXPECT_EQ(gun->AmmoIn, ammoBefore - 1);
   }
+}
+
+TEST_F(WindowPlayTest, WhileTheRoundFliesTheScreenShowsTheBulletCamerasView) {
+  engine_->RunFrames(90);
+  Click("HowToPlayOff");
+  engine_->RunFrames(10);
+  const Frame before = Capture();
+  // Where the Fire button is drawn, in the picture's pixels.
+  const platform::ScreenRect fire = RectOf("Fire").FromTop(static_cast<float>(window_->height()));
+  const float scale =
+      static_cast<float>(window_->drawableWidth()) / static_cast<float>(window_->width());
+  const auto fireArea = [&](const Frame& f) {
+    return Mean(f, static_cast<int>((fire.x + fire.width * 0.3f) * scale),
+                static_cast<int>((fire.y + fire.height * 0.3f) * scale),
+                static_cast<int>((fire.x + fire.width * 0.7f) * scale) + 1,
+                static_cast<int>((fire.y + fire.height * 0.7f) * scale) + 1);
+  };
+  platform::Camera* playerCamera = nullptr;
+  for (platform::Camera* c : engine_->scene().FindObjectsOfType<platform::Camera>())
+    if (c->enabled() && !playerCamera) playerCamera = c;
+  ASSERT_TRUE(playerCamera);
+
+  // Turn to the deer as a finger would, and fire.
+  SceneObject* deer = engine_->scene().Find("Levels/Level 1/Deer 1/Body");
+  ASSERT_TRUE(deer);
+  ASSERT_TRUE(GameManager::instance && GameManager::instance->player);
+  auto* view = GameManager::instance->player->GetComponentInChildren<platform::FPSController>();
+  ASSERT_TRUE(view);
+  view->LookAt(deer->transform().position());
+  engine_->RunFrames(5);
+  Click("Fire");
+
+  auto* cam = engine_->scene().FindObjectOfType<platform::BulletTimeCamera>();
+  ASSERT_TRUE(cam);
+  for (int i = 0; i < 60 && !cam->inAction; ++i) engine_->RunFrame();
+  ASSERT_TRUE(cam->inAction) << "the shot at the deer brought no bullet view";
+  engine_->RunFrames(20);
+  ASSERT_TRUE(cam->inAction);
+  EXPECT_LT(engine_->time().TimeScale(), 0.5f);
+  const Frame during = Capture();
+
+  // The player's camera is off and the bullet camera's own is on.
+  EXPECT_FALSE(playerCamera->enabled());
+  EXPECT_TRUE(cam->GetComponent<platform::Camera>()->enabled());
+  // The round flies in the middle of the picture: metal grey where the player saw grass.
+  const int cx = during.width / 2;
+  const int cy = during.height / 2;
+  const Rgb middle = Mean(during, cx - 3, cy - 3, cx + 4, cy + 4);
+  const Rgb grass = Mean(during, 0, during.height * 3 / 4, during.width, during.height);
+  EXPECT_GT(Distance(middle, grass), 0.2f)
+      << "middle " << middle.r << "," << middle.g << "," << middle.b << " grass " << grass.r << ","
+      << grass.g << "," << grass.b;
+  EXPECT_LT(std::fabs(middle.r - middle.g), 0.12f) << "no grey round in the middle";
+  // The HUD is gone from the screen: where the Fire button was drawn, the picture changed.
+  EXPECT_GT(Distance(fireArea(before), fireArea(during)), 0.1f);
 }
 
 }  // namespace
