@@ -9,7 +9,9 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/services/Analytics.h"
+#include "platform/tween/TweenComponents.h"
 #include "targets/AnimationEventCaller.h"
+#include "targets/guidance.h"
 
 using platform::Log;
 using platform::Ref;
@@ -166,8 +168,7 @@ void GameManager::OnFirstFrame() {
       SetActive(freeRoamAnimals, true);
       // The jeep's drive along its path stays still in free roam.
       if (jeep)
-        if (const platform::TypeInfo* tween = platform::TypeRegistry::Find("TweenPosition"))
-          if (platform::Component* c = jeep->GetComponent(*tween)) c->SetEnabled(false);
+        if (auto* drive = jeep->GetComponent<platform::TweenPosition>()) drive->SetEnabled(false);
       if (enemydefeat) enemydefeat->SetText("0");
       break;
     }
@@ -462,8 +463,7 @@ platform::Sequence GameManager::endingShaska() {
   StartSequence("LevelComplete", 2.0f);
   if (prison) {
     if (auto* animator = prison->GetComponent<platform::Animator>()) animator->Play("Walk");
-    if (const platform::TypeInfo* roam = platform::TypeRegistry::Find("guidance"))
-      if (platform::Component* walker = prison->GetComponent(*roam)) walker->SetEnabled(true);
+    if (auto* walker = prison->GetComponent<guidance>()) walker->SetEnabled(true);
   }
   // The HUD and the player leave the stage while the ending plays.
   if (SceneObject* hud = scene().Find("InGameUI")) hud->SetActive(false);
