@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "targets/animalMove.h"
 #include "targets/carmove.h"
+#include "ui/AudioTurnOffGamePause.h"
 #include "weapon/FPSInputController.h"
 #include "weapon/Gun.h"
 
@@ -155,10 +156,7 @@ bool UIController::ChallengeMode() const {
 }
 
 bool UIController::SoundOn() const {
-  platform::Component* toggle = audioToggle.get();
-  if (!toggle) return true;
-  const bool* on = platform::FieldNamed<bool>(*toggle, "Toggle");
-  return !on || *on;
+  return AudioTurnOffGamePause::SoundOn(audioToggle.get());
 }
 
 void UIController::PlayOnce(const std::shared_ptr<platform::AudioClip>& clip) {
@@ -193,8 +191,7 @@ void UIController::OnFirstFrame() {
   fpsinput = player ? player->GetComponentInChildren<FPSInputController>() : nullptr;
   if (fpsinput && mouseSenstivitylider) mouseSenstivitylider->SetValue(fpsinput->sensitivityX);
   audioToggle.Reset();
-  if (const platform::TypeInfo* type = platform::TypeRegistry::Find("AudioTurnOffGamePause"))
-    audioToggle = object().GetComponent(*type);
+  audioToggle = GetComponent<AudioTurnOffGamePause>();
 }
 
 void UIController::OnFrame() {

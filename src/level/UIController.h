@@ -12,6 +12,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Widgets.h"
 
+class AudioTurnOffGamePause;
 class FPSInputController;
 class GameManager;
 class Gun;
@@ -73,7 +74,7 @@ class UIController : public platform::Component {
   std::vector<platform::Ref<platform::SceneObject>> gunsUnlockedModel;
   platform::Ref<platform::SceneObject> objectiveObject;
   // The in-level sound switch on this object; its Toggle (sound on) gates the scope sound.
-  platform::Ref<platform::Component> audioToggle;
+  platform::Ref<AudioTurnOffGamePause> audioToggle;
   bool betweenScope = false;
   bool scopeActive = false;
 

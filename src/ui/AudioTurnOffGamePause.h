@@ -9,8 +9,8 @@
 #include "platform/ui/Texture.h"
 
 // The level's sound button: while sound is off it keeps the listed audio sources switched off,
-// every frame. Sound is on again at each showing; nothing is saved. The rifle and the bullet
-// read `Toggle` by name.
+// every frame. Sound is on again at each showing; nothing is saved. The rifle, the bullet and
+// the HUD ask it before they make a sound.
 class AudioTurnOffGamePause : public platform::Component {
   SNIPER_COMPONENT(AudioTurnOffGamePause)
 
@@ -25,6 +25,10 @@ class AudioTurnOffGamePause : public platform::Component {
   void SoundOnOffButtonInGameUI();
   void ToggleAudioInGameUI();
   bool InGameAudioToggle() { return Toggle; }
+  // Sound is on unless a switch says otherwise (a level without the button has sound).
+  static bool SoundOn(const AudioTurnOffGamePause* soundSwitch) {
+    return !soundSwitch || soundSwitch->Toggle;
+  }
 
  protected:
   void OnActivate() override;

@@ -13,6 +13,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "targets/EnemyDeath.h"
+#include "ui/AudioTurnOffGamePause.h"
 #include "weapon/AS_BulletHiter.h"
 
 using platform::Collider;
@@ -71,14 +72,8 @@ SNIPER_COMPONENT_TYPE(AS_Bullet, platform::Component) {
 
 namespace {
 
-// Parts of the game that plug in beside the bullet (the bullet-time camera, the mission
-// receivers, the in-level sound switch) are reached by their type and member names.
-const platform::FieldInfo* FieldOf(const Component& c, std::string_view name,
-                                   platform::FieldKind kind) {
-  const platform::FieldInfo* f = c.Type().FindField(name);
-  return f && f->type->kind == kind ? f : nullptr;
-}
-
+// The mission receivers (a petrol can, a rope's knot) are reached by their type and method
+// names.
 void CallOn(SceneObject& object, std::string_view typeName, std::string_view method) {
   if (Component* c = platform::ComponentNamed(object, typeName)) c->CallMethod(method);
 }
@@ -119,8 +114,7 @@ void AS_Bullet::OnCreate() {
   if (auto* source = GetComponent<platform::AudioSource>()) audioSource = source;
   if (auto* model = GetComponent<platform::MeshRenderer>()) model->SetEnabled(true);
   if (SceneObject* hud = scene().Find("UIController"))
-    if (Component* toggle = platform::ComponentNamed(*hud, "AudioTurnOffGamePause"))
-      audioToggle = toggle;
+    if (auto* toggle = hud->GetComponent<AudioTurnOffGamePause>()) audioToggle = toggle;
 }
 
 platform::BulletTarget AS_Bullet::TargetOf(const AS_BulletHiter& receiver) {
@@ -383,9 +377,7 @@ void AS_Bullet::TraceCast(const Vec3& start, const Vec3& direction, float length
 }
 
 bool AS_Bullet::SoundOn() const {
-  if (!audioToggle) return true;
-  const platform::FieldInfo* toggle = FieldOf(*audioToggle, "Toggle", platform::FieldKind::kBool);
-  return !toggle || *static_cast<const bool*>(toggle->access(audioToggle.get()));
+  return AudioTurnOffGamePause::SoundOn(audioToggle.get());
 }
 
 platform::Sequence AS_Bullet::EjectBullet(int delay) {

@@ -16,6 +16,7 @@
 #include "platform/physics/Physics.h"
 
 class AS_BulletHiter;
+class AudioTurnOffGamePause;
 class GameManager;
 
 // The rifle's bullet: a rigid body that flies along the line of sight, looks ahead so the
@@ -72,8 +73,8 @@ class AS_Bullet : public platform::Component {
   // The bullet model's MoveMe.
   platform::Ref<platform::Component> bulletMove;
   int count = 0;
-  // The in-level sound switch (AudioTurnOffGamePause); its "Toggle" is read by name.
-  platform::Ref<platform::Component> audioToggle;
+  // The in-level sound switch.
+  platform::Ref<AudioTurnOffGamePause> audioToggle;
   bool audioTogglerBool = false;
   float runningmMagnitude = 0;
   platform::Vec3 latestPosition;

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "level/UIController.h"
-#include "platform/core/ByName.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/Gui.h"
+#include "ui/AudioTurnOffGamePause.h"
 
 namespace {
 
@@ -134,7 +134,7 @@ void Gun::OnFirstFrame() {
   uc = UIController::instance;
   audioToggle.Reset();
   if (platform::SceneObject* hud = scene().Find("UIController"))
-    audioToggle = platform::ComponentNamed(*hud, "AudioTurnOffGamePause");
+    audioToggle = hud->GetComponent<AudioTurnOffGamePause>();
 }
 
 void Gun::SetCamera(platform::Camera* camera, float fieldOfView) {
@@ -143,10 +143,7 @@ void Gun::SetCamera(platform::Camera* camera, float fieldOfView) {
 }
 
 bool Gun::SoundOn() const {
-  platform::Component* toggle = audioToggle.get();
-  if (!toggle) return true;
-  const bool* on = platform::FieldNamed<bool>(*toggle, "Toggle");
-  return !on || *on;
+  return AudioTurnOffGamePause::SoundOn(audioToggle.get());
 }
 
 void Gun::Play(const std::shared_ptr<platform::AudioClip>& clip) {

@@ -13,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Texture.h"
 
+class AudioTurnOffGamePause;
 class UIController;
 
 // The player's scoped bolt-action rifle: ready, cooldown, bolt and reload states, ammunition,
@@ -75,7 +76,7 @@ class Gun : public platform::Weapon {
   bool hideCursor = false;
   platform::Ref<platform::SceneObject> cam;
   // The in-level sound switch; sounds play while its Toggle is on, or when there is none.
-  platform::Ref<platform::Component> audioToggle;
+  platform::Ref<AudioTurnOffGamePause> audioToggle;
   bool drawCursorRed = false;
   float crossHairSize = 2;
 

@@ -26,6 +26,7 @@
 #include "platform/render/LineRenderer.h"
 #include "targets/DamageManager.h"
 #include "targets/EnemyDeath.h"
+#include "ui/AudioTurnOffGamePause.h"
 #include "weapon/AS_BulletHiter.h"
 #include "weapon/Hit_Body.h"
 #include "weapon/Hit_Head.h"
@@ -116,10 +117,10 @@ class BulletTestSpeed : public Component {
 
 SNIPER_COMPONENT_TYPE(BulletTestSpeed, platform::Component) {}
 
-// The mission receivers and the sound switch are reached by type name. Until those classes
-// exist, this stand-in takes their names, with the members the bullet uses.
-constexpr const char* kStandInNames[] = {"hitpetrol", "KnotHit", "AudioTurnOffGamePause"};
-enum StandInKind { kHitpetrol = 0, kKnotHit = 1, kSoundSwitch = 2 };
+// The mission receivers are reached by type name. Until those classes exist, this stand-in
+// takes their names, with the members the bullet uses.
+constexpr const char* kStandInNames[] = {"hitpetrol", "KnotHit"};
+enum StandInKind { kHitpetrol = 0, kKnotHit = 1 };
 
 template <int N>
 class StandIn : public Component {
@@ -128,7 +129,6 @@ class StandIn : public Component {
  public:
   int blasts = 0;
   int falls = 0;
-  bool Toggle = true;
   void Enm_Death() { ++blasts; }
   void ActivateFall() { ++falls; }
 };
@@ -145,7 +145,6 @@ const platform::TypeInfo& StandIn<N>::StaticType() {
 
 template <int N>
 void StandIn<N>::SniperDescribe(platform::TypeBuilder<StandIn<N>>& t) {
-  t.Field("Toggle", &StandIn<N>::Toggle);
   t.Method("Enm_Death", &StandIn<N>::Enm_Death);
   t.Method("ActivateFall", &StandIn<N>::ActivateFall);
 }
@@ -695,11 +694,9 @@ TEST_F(AS_BulletTest, TheCaseLeavesTheRifleInRealTimeAfterTheDelay) {
   for (const Case& c : {Case{100, true, "bulletShell"}, Case{30, false, "bulletShellSpeed"}}) {
     SCOPED_TRACE(c.state);
     Build();
-    Component* soundSwitch = hud->AddComponent(LateType<kSoundSwitch>());
+    auto* soundSwitch = hud->AddComponent<AudioTurnOffGamePause>();
     Open();
-    const platform::FieldInfo* toggle = soundSwitch->Type().FindField("Toggle");
-    ASSERT_NE(toggle, nullptr);
-    *static_cast<bool*>(toggle->access(soundSwitch)) = c.soundOn;
+    soundSwitch->Toggle = c.soundOn;
     gm->killedDistance = c.killedDistance;
     AS_Bullet* bullet = Fire();
     SceneObject* model = Make("Model", &bullet->object());
