@@ -19,6 +19,13 @@ std::string Env(const char* name) {
   return value ? std::string(value) : std::string();
 }
 
+// "/data/" and "/data" name one folder; the game's folder goes below it with one slash.
+std::string Below(std::string parent, const char* child) {
+  while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
+  if (parent.back() != '/') parent += '/';
+  return parent + child;
+}
+
 std::string HomeDirectory() {
   std::string home = Env("HOME");
   if (!home.empty()) return home;
@@ -41,10 +48,10 @@ std::string DataDirectory::Resolve(const std::string& flagValue) {
   if (!fromEnv.empty()) return fromEnv;
   // A relative XDG_DATA_HOME is invalid by the desktop rules and would follow the working folder.
   std::string xdg = Env("XDG_DATA_HOME");
-  if (!xdg.empty() && xdg.front() == '/') return xdg + "/" + kGameFolder;
+  if (!xdg.empty() && xdg.front() == '/') return Below(xdg, kGameFolder);
   std::string home = HomeDirectory();
   if (home.empty()) return {};
-  return home + "/.local/share/" + kGameFolder;
+  return Below(Below(home, ".local/share"), kGameFolder);
 }
 
 bool DataDirectory::Ensure(const std::string& dir, std::string* error) {
