@@ -280,6 +280,7 @@ int main(int argc, char** argv) {
   platform::LocalAnalytics analytics(dataDir);
   Log::Line("Analytics: " + analytics.CheckDependencies());
   platform::NullAudioBackend silentAudio;
+  silentAudio.SetRecording(false);
   std::unique_ptr<platform::AudioBackend> sdlAudio;
   if (!options.headless) sdlAudio = platform::MakeSdlAudioBackend();
   platform::AudioBackend& audio = sdlAudio ? *sdlAudio : silentAudio;

@@ -8,6 +8,8 @@
 namespace platform {
 
 void NullAudioBackend::Submit(const AudioCommand& command) {
+  ++submitted_;
+  if (!recording_) return;
   Entry e;
   e.kind = command.kind;
   e.source = command.source ? command.source->object().Path() : std::string();

@@ -8,6 +8,8 @@
 namespace platform {
 
 /// A mixer that plays nothing and writes down every command, for headless runs and tests.
+/// The game's own silent runs write nothing down (SetRecording(false)), so that hours of play
+/// without a sound card do not pile up a record nobody reads.
 class NullAudioBackend final : public AudioBackend {
  public:
   struct Entry {
@@ -34,9 +36,15 @@ class NullAudioBackend final : public AudioBackend {
   /// The clips started, by play or one-shot, in order: what was heard.
   std::vector<std::string> Played() const;
   void Clear() { entries_.clear(); }
+  /// Whether commands are written down (they are unless switched off).
+  void SetRecording(bool on) { recording_ = on; }
+  /// Commands seen, written down or not.
+  long long submitted() const { return submitted_; }
 
  private:
   std::vector<Entry> entries_;
+  bool recording_ = true;
+  long long submitted_ = 0;
 };
 
 }  // namespace platform

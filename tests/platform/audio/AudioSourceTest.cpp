@@ -80,6 +80,18 @@ TEST_F(AudioSourceTest, MixerHearsPlayOneShotAndStopWithTheSourcesSettings) {
   EXPECT_FALSE(s->isPlaying());
 }
 
+TEST_F(AudioSourceTest, ASilentRunThatKeepsNoRecordStillCountsTheCommands) {
+  audio.SetRecording(false);
+  AudioSource* s = Source("gunshot");
+  for (int i = 0; i < 1000; ++i) s->PlayOneShot("bolt");
+  EXPECT_TRUE(audio.entries().empty());
+  EXPECT_EQ(audio.submitted(), 1000);
+  audio.SetRecording(true);
+  s->Play();
+  EXPECT_EQ(audio.Played(), std::vector<std::string>{"gunshot"});
+  EXPECT_EQ(audio.submitted(), 1001);
+}
+
 TEST_F(AudioSourceTest, ClipEndsAfterItsLengthOverPitchInScaledTime) {
   // gunshot lasts 1.2 s at pitch 1.
   struct Case {
