@@ -1,6 +1,5 @@
 #include "weapon/AP_BulletFollowPreset2_zelmar.h"
 
-#include "level/GameManager.h"
 #include "weapon/AP_BulletFollowPreset_zelmar.h"
 
 using platform::BulletTarget;
@@ -25,8 +24,7 @@ void AP_BulletFollowPreset2_zelmar::FirstDetected(SceneObject& bullet, const Bul
   Shared::StartSlowBullet();
   Shared::OpenFirstView(*cam, bullet, kTimeScale, kFirstSlowMotion, kFirstOffset, kFieldOfView);
   BulletTimePreset::FirstDetected(bullet, target, point);
-  if (GameManager* manager = GameManager::instance.get())
-    manager->killedDistance = cam->detectedDistance;
+  Shared::ReportKillDistance(*cam);
 }
 
 void AP_BulletFollowPreset2_zelmar::TargetDetected(SceneObject& bullet, const BulletTarget& target,
@@ -38,9 +36,9 @@ void AP_BulletFollowPreset2_zelmar::TargetDetected(SceneObject& bullet, const Bu
     cam->followObject = target.object;
     cam->followOn = true;
     cam->lookAtObject = target.object;
-    Shared::StartAction(*cam, kActionDuration);
+    Shared::StartAction(*cam, Shared::kActionDuration);
     cam->EaseIntoSlowMotion(kTimeScale, kRunningSlowMotion);
-    cam->distanceMultiplier = kTrailShare;
+    cam->distanceMultiplier = Shared::kTrailShare;
     cam->PlaceCamera(Shared::BesideAndBehind(bullet, ZoomMulti), cam->detected);
     cam->cameraOffset = kRunningOffset;
     cam->SetFieldOfView(kFieldOfView);

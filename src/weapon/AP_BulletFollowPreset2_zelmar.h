@@ -13,16 +13,12 @@ class AP_BulletFollowPreset2_zelmar : public platform::BulletTimePreset {
  public:
   float ZoomMulti = 1;
 
-  static constexpr float kActionDuration = 10;
-  static constexpr float kStrikeWatch = 2;
-  static constexpr float kTrailShare = 0.2f;
+  // The action clock, trail share and strike timing are those both presets share.
   static constexpr float kTimeScale = 0.04f;
   static constexpr float kFirstSlowMotion = 3;
   static constexpr float kRunningSlowMotion = 10;
   static constexpr float kFieldOfView = 30;
   static constexpr float kStrikeFieldOfView = 40;
-  static constexpr float kStrikeTimeScale = 0.3f;
-  static constexpr float kStrikeSlowMotion = 3;
   static constexpr platform::Vec3 kFirstOffset{-1, 1, 0};
   static constexpr platform::Vec3 kRunningOffset{1, 0, 0};
 

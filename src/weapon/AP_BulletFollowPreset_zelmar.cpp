@@ -73,6 +73,11 @@ void AP_BulletFollowPreset_zelmar::WatchStrike(BulletTimeCamera& cam, const Bull
   cam.lookAtObject = target.object;
 }
 
+void AP_BulletFollowPreset_zelmar::ReportKillDistance(const BulletTimeCamera& cam) {
+  if (GameManager* manager = GameManager::instance.get())
+    manager->killedDistance = cam.detectedDistance;
+}
+
 Vec3 AP_BulletFollowPreset_zelmar::BesideAndBehind(const SceneObject& bullet, float distance) {
   const platform::Transform& t = bullet.transform();
   return t.position() + t.right() * distance - t.forward() * distance;
@@ -93,8 +98,7 @@ void AP_BulletFollowPreset_zelmar::FirstDetected(SceneObject& bullet, const Bull
   if (auto* shot = bullet.GetComponent<AS_Bullet>())
     shot->StartSequence(shot->EjectBullet(1), "EjectBullet");
   BulletTimePreset::FirstDetected(bullet, target, point);
-  if (GameManager* manager = GameManager::instance.get())
-    manager->killedDistance = cam->detectedDistance;
+  ReportKillDistance(*cam);
 }
 
 void AP_BulletFollowPreset_zelmar::TargetDetected(SceneObject& bullet, const BulletTarget& target,

@@ -49,6 +49,8 @@ class AP_BulletFollowPreset_zelmar : public platform::BulletTimePreset {
   // The strike: the camera turns to the target and watches it for a moment.
   static void WatchStrike(platform::BulletTimeCamera& cam, const platform::BulletTarget& target,
                           float fieldOfView);
+  // The level manager's kill distance: the one the first detection just measured.
+  static void ReportKillDistance(const platform::BulletTimeCamera& cam);
   // Beside and behind the bullet, `distance` each way.
   static platform::Vec3 BesideAndBehind(const platform::SceneObject& bullet, float distance);
 

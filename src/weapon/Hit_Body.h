@@ -1,21 +1,8 @@
 #pragma once
 
-#include "weapon/AS_BulletHiter.h"
+#include "weapon/DamageZone.h"
 
-// A body zone of a human target: a strike passes the bullet's damage, scaled by the zone, to the
-// body's DamageManager, with the zone's code.
-class Hit_Body : public AS_BulletHiter {
+// A body zone of a human target.
+class Hit_Body : public DamageZone {
   SNIPER_COMPONENT(Hit_Body)
-
- public:
-  int Suffix = 0;
-  float DamageMult = 1;
-  // The body's DamageManager; the target's root's when the scene leaves it empty.
-  platform::Ref<DamageManager> damageManage;
-
-  void OnHit(const platform::RaycastHit& hit, AS_Bullet& bullet, const platform::Vec3& origin,
-             const platform::Vec3& direction) override;
-
- protected:
-  void OnFirstFrame() override;
 };

@@ -1,0 +1,21 @@
+#include "weapon/DamageZone.h"
+
+#include "targets/DamageManager.h"
+#include "weapon/AS_Bullet.h"
+
+SNIPER_COMPONENT_TYPE(DamageZone, AS_BulletHiter) {
+  t.Field("Suffix", &DamageZone::Suffix);
+  t.Field("DamageMult", &DamageZone::DamageMult);
+  t.Field("damageManage", &DamageZone::damageManage);
+}
+
+void DamageZone::OnFirstFrame() {
+  if (!damageManage) damageManage = FindDamageManager();
+}
+
+void DamageZone::OnHit(const platform::RaycastHit& hit, AS_Bullet& bullet,
+                       const platform::Vec3& origin, const platform::Vec3& direction) {
+  DamageBody(damageManage.get(), Suffix, DamageMult, hit, bullet, origin, direction);
+  PlayStrikeSound(hit.point);
+  AS_BulletHiter::OnHit(hit, bullet, origin, direction);
+}
