@@ -111,11 +111,12 @@ void BulletTimeCamera::BeginBulletView() {
   SwitchOwnView(true);
 }
 
+// Every frame of the view: only cameras and ears on active objects can draw or hear.
 void BulletTimeCamera::KeepOthersOff() {
-  for (Camera* c : Others<Camera>())
-    if (c->enabled()) c->SetEnabled(false);
-  for (AudioListener* l : Others<AudioListener>())
-    if (l->enabled()) l->SetEnabled(false);
+  for (Camera* c : scene().FindObjectsOfType<Camera>())
+    if (&c->object() != &object() && c->enabled()) c->SetEnabled(false);
+  for (AudioListener* l : scene().FindObjectsOfType<AudioListener>())
+    if (&l->object() != &object() && l->enabled()) l->SetEnabled(false);
 }
 
 void BulletTimeCamera::RestoreView() {
