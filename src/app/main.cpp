@@ -327,13 +327,8 @@ int main(int argc, char** argv) {
       if (!focused && hud && !UIController::isPause) hud->CallMethod("PauseGame");
     });
   }
-  // After the window in the input step, so pointers of this frame reach the buttons.
-  std::unique_ptr<platform::PointerRouter> pointerRouter;
   std::unique_ptr<platform::UiRenderer> uiRenderer;
-  if (window) {
-    pointerRouter = std::make_unique<platform::PointerRouter>(engine);
-    uiRenderer = std::make_unique<platform::UiRenderer>(engine);
-  }
+  if (window) uiRenderer = std::make_unique<platform::UiRenderer>(engine);
   std::unique_ptr<TimedScreenshot> timedShot;
   if (options.screenshotAt)
     timedShot =
@@ -343,6 +338,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::InputScriptPlayer> scriptPlayer;
   if (!options.script.empty())
     scriptPlayer = std::make_unique<platform::InputScriptPlayer>(engine, std::move(script));
+  // After the window and the script in the input step, so pointers of this frame reach the
+  // buttons. Headless runs route fingers and the mouse the same way, so what presses the
+  // screen there meets the interface as a player's finger would.
+  const platform::PointerRouter pointerRouter(engine);
 
   const platform::SceneFiles files(options.contentDir);
   engine.SetSceneSource(files.Source());

@@ -57,6 +57,18 @@ TEST(LevelPlayTest, JungleLevelOneIsWonWithOneShotAndPaysOnce) {
   EXPECT_EQ(prefs.value(PrefsKeys::CurrentSceneOne, -1), 1) << prefs.dump();
 }
 
+TEST(LevelPlayTest, AScopedDragOverTheOverlayTurnsTheViewOffTheDeer) {
+  const std::string data = e2e::FreshDataDir("jungle1-scoped-drag");
+  const e2e::RunResult r =
+      RunSniper({"--headless", "--mode", "jungle", "--level", "1", "--scene", "1", "--script",
+                 Script("jungle1_scoped_drag.jsonl"), "--until-quit", "--data-dir", data});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(AllComplaints(r.err, "jungle1_scoped_drag.jsonl"), 0) << r.err;
+  // Aimed at the deer, then turned away by the drag: the round strikes the ground.
+  EXPECT_EQ(r.err.find("Bullet collided with"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("hit object nameTerrain"), std::string::npos) << r.err;
+}
+
 TEST(LevelPlayTest, ChallengeCountdownRunsOutPausesHoldItAndNothingIsPaid) {
   const std::string data = e2e::FreshDataDir("challenge1");
   const e2e::RunResult r =

@@ -1735,13 +1735,24 @@ def text(value, size=24, colour=WHITE):
     return {"type": "Text", "text": value, "color": list(colour), "fontSize": size}
 
 
-def image(sprite=None, colour=None):
+def image(sprite=None, colour=None, *, catches=True):
+    """A picture that keeps the presses on it from what lies below: a panel's backdrop, a
+    button's face."""
     c = {"type": "Image"}
     if sprite:
         c["sprite"] = sprite
     if colour:
         c["color"] = list(colour)
+    if not catches:
+        c["catchesPointers"] = False
     return c
+
+
+def picture(sprite=None, colour=None):
+    """A picture that only decorates (an overlay, an icon, a flash): presses go through it to
+    the aiming pad and the controls below, so a drag over the scope's overlay still turns the
+    view."""
+    return image(sprite, colour, catches=False)
 
 
 def text_box(value, font):
@@ -1858,13 +1869,13 @@ def hud():
     in_game = obj("InGameUI", components=[full_screen()], children=[
         label("0 / 0", TOP_LEFT, (40, -30), 30, name="EnemyDefeat", size=(220, 50)),
         obj("Coins", components=[rect(TOP_RIGHT, (-40, -30), (160, 50)), text("0", 30, GOLD)],
-            children=[obj("Icon", components=[rect(LEFT, (-50, 0), (44, 44)), image("coin")])]),
+            children=[obj("Icon", components=[rect(LEFT, (-50, 0), (44, 44)), picture("coin")])]),
         obj("TimerBg", active=False, components=[rect(TOP, (0, -30), (200, 56)),
-                                                 image("panel", (0, 0, 0, 0.5))], children=[
+                                                 picture("panel", (0, 0, 0, 0.5))], children=[
             label("00:00:00", CENTRE, (0, 0), 32, name="GameplayTimer"),
         ]),
         obj("HighlightArrow", active=False,
-            components=[rect(BOTTOM_RIGHT, (-200, 220), (64, 64)), image("arrow")]),
+            components=[rect(BOTTOM_RIGHT, (-200, 220), (64, 64)), picture("arrow")]),
         obj("EnemyRadar", components=[rect(BOTTOM_LEFT, (40, 40), (160, 160))]),
         button("Fire", "Fire", BOTTOM_RIGHT, (-40, 40), (160, 160), sprite="button fire"),
         button("ScopeToggle", "ScopeToggle", BOTTOM_RIGHT, (-220, 60), (120, 120),
@@ -1878,13 +1889,13 @@ def hud():
              "wholeNumbers": True}]),
     ])
     stars = [obj("Star %d" % (k + 1), active=False,
-                 components=[rect(TOP, (-110 + 110 * k, -130), (90, 90)), image("star")])
+                 components=[rect(TOP, (-110 + 110 * k, -130), (90, 90)), picture("star")])
              for k in range(3)]
     complete = panel("LevelCompleteP", stars + [
         label("Head shots", CENTRE, (-40, 60), 30),
         label("0", CENTRE, (90, 60), 30, GOLD, name="HeadshotCount", size=(60, 40)),
         obj("CoinEffect", active=False,
-            components=[rect(CENTRE, (-40, -20), (80, 80)), image("coin")],
+            components=[rect(CENTRE, (-40, -20), (80, 80)), picture("coin")],
             children=[label("+200", RIGHT, (70, 0), 36, GOLD)]),
         button("LoadNextLevel", "LoadNextLevel", BOTTOM, (220, 60), (200, 80), caption="Next"),
         button("Restart 2", "Restart", BOTTOM, (0, 60), (200, 80), caption="Again"),
@@ -1898,9 +1909,9 @@ def hud():
     # The scope's round view in the middle, black to either side; under the controls, so the
     # fire and scope buttons show over it.
     scope = obj("ScopeTexture", active=False, components=[full_screen()], children=[
-        obj("Lens", components=[rect(CENTRE, (0, 0), (720, 720)), image("scope")]),
-        obj("Left", components=[side_of_lens(0), image(None, (0, 0, 0, 1))]),
-        obj("Right", components=[side_of_lens(1), image(None, (0, 0, 0, 1))]),
+        obj("Lens", components=[rect(CENTRE, (0, 0), (720, 720)), picture("scope")]),
+        obj("Left", components=[side_of_lens(0), picture(None, (0, 0, 0, 1))]),
+        obj("Right", components=[side_of_lens(1), picture(None, (0, 0, 0, 1))]),
     ])
 
     panels = [
@@ -1960,14 +1971,14 @@ def hud():
         panel("LoadingPanel", [label("Loading...", CENTRE, (0, 0), 36)], colour=(0, 0, 0, 1)),
         # The red flash of a dinosaur's bite, and the copy made when a vehicle hits.
         obj("HitFlash", active=False, components=[
-            full_screen(), image("hit flash", (1, 0, 0, 0.6)),
+            full_screen(), picture("hit flash", (1, 0, 0, 0.6)),
             {"type": "TweenElement", "fade": True, "duration": 0.25,
              "deactivateWhenClosed": True}]),
         obj("PainFade", active=False,
-            components=[full_screen(), image("hit flash", (1, 0, 0, 0.5)), audio("pain")]),
+            components=[full_screen(), picture("hit flash", (1, 0, 0, 0.5)), audio("pain")]),
         # Black at the start, fading out as the level opens.
         obj("Fade", components=[
-            full_screen(), image(None, (0, 0, 0, 1)),
+            full_screen(), picture(None, (0, 0, 0, 1)),
             {"type": "TweenElement", "fade": True, "duration": 0.8, "isOpen": True,
              "deactivateWhenClosed": True}]),
     ]

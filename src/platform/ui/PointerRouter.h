@@ -12,10 +12,11 @@ class Button;
 class Slider;
 
 /// Hands the mouse's left button and the fingers to the interface. A pointer that goes down
-/// goes to the top-most element under it that blocks pointers (an Image, a Button or a
-/// Slider; text lets pointers through), and from there to the nearest Button or Slider on
-/// that element or above it: a button is pressed, and clicks when the pointer lifts over it
-/// again (lifting elsewhere lets it go without a click); a slider takes its value from the
+/// goes to the top-most element under it that blocks pointers (a Button, a Slider or an Image
+/// that catches pointers; text and decorative images such as the scope's overlay let pointers
+/// through, so a drag over them still turns the view), and from there to the nearest Button or
+/// Slider on that element or above it: a button is pressed, and clicks when the pointer lifts over
+/// it again (lifting elsewhere lets it go without a click); a slider takes its value from the
 /// pointer's x across its rectangle for as long as the pointer is down. A button or slider
 /// that cannot be used (not interactable) still catches the pointer, and so does an element
 /// with neither, so nothing behind the interface sees it. Inactive objects and disabled

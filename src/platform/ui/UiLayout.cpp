@@ -188,6 +188,10 @@ std::vector<UiElement> UiLayout::Collect(const Scene& scene, float screenWidth,
   return out;
 }
 
+bool UiElement::blocksPointers() const {
+  return (image && image->catchesPointers) || button || slider;
+}
+
 const UiElement* UiLayout::HitTest(const std::vector<UiElement>& elements, float x, float y) {
   for (auto it = elements.rbegin(); it != elements.rend(); ++it)
     if (it->blocksPointers() && it->rect.Contains(x, y)) return &*it;

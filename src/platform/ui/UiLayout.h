@@ -47,8 +47,9 @@ struct UiElement {
   Button* button = nullptr;
   Slider* slider = nullptr;
 
-  /// Images, buttons and sliders catch pointers; text lets them through to what is below.
-  bool blocksPointers() const { return image || button || slider; }
+  /// Buttons, sliders and images that catch pointers keep them; text and decorative images
+  /// let them through to what is below.
+  bool blocksPointers() const;
 };
 
 /// Where the interface elements are on the screen.

@@ -17,6 +17,7 @@ SNIPER_COMPONENT_TYPE(Image, Component) {
   t.Field("sprite", &Image::sprite);
   t.Field("color", &Image::color);
   t.Field("fillAmount", &Image::fillAmount);
+  t.Field("catchesPointers", &Image::catchesPointers);
 }
 
 SNIPER_COMPONENT_TYPE(Slider, Component) {

@@ -31,6 +31,10 @@ class Image : public Component {
   std::shared_ptr<Texture> sprite;
   Color color;
   float fillAmount = 1;
+  /// Whether the picture keeps a press from what lies below it (the aiming pad, a control
+  /// underneath). Panels and controls catch; overlays, hints and banners that only decorate
+  /// let pointers through.
+  bool catchesPointers = true;
 };
 
 /// A value between `minValue` and `maxValue` set by dragging its handle.

@@ -239,6 +239,28 @@ TEST_F(PointerRouterTest, FingersOffTheInterfaceAreLeftToTheAimingPad) {
   EXPECT_FALSE(router.OverInterface(2)) << "gone";
 }
 
+TEST_F(PointerRouterTest, PicturesThatOnlyDecorateLetPressesThrough) {
+  MakeButton("Fire", 1100, 100, 100, 100);
+  // The scope's overlay over the whole screen, drawn after the button.
+  Image* overlay = Place("Overlay", 0, 0, 1280, 720)->AddComponent<Image>();
+  overlay->catchesPointers = false;
+
+  input().TouchBegin(1, 900, 300);
+  engine.RunFrame();
+  EXPECT_FALSE(router.OverInterface(1)) << "the aiming pad's, through the overlay";
+  EXPECT_FALSE(router.IsPointerOverElement(900, 300));
+  input().TouchEnd(1, 900, 300);
+  engine.RunFrame();
+  Tap(1150, 150);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Fire"}));
+
+  // A panel's backdrop catches them, as every picture does unless told otherwise.
+  overlay->catchesPointers = true;
+  Tap(1150, 150);
+  EXPECT_EQ(clicks.size(), 1u);
+  EXPECT_TRUE(router.IsPointerOverElement(900, 300));
+}
+
 TEST_F(PointerRouterTest, AWindowClickClicksOnceThoughItIsBothMouseAndFinger) {
   MakeButton("Play", 100, 100, 200, 100);
   constexpr int kMouseFinger = 1000;  // what the window calls a left-button drag
