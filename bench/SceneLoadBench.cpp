@@ -25,12 +25,12 @@ class BenchSceneProp : public platform::Component {
 };
 
 SNIPER_COMPONENT_TYPE(BenchSceneProp, platform::Component) {
-  t.Field("health", &BenchSceneProp::health);
-  t.Field("speed", &BenchSceneProp::speed);
-  t.Field("label", &BenchSceneProp::label);
-  t.Field("offset", &BenchSceneProp::offset);
-  t.Field("tint", &BenchSceneProp::tint);
-  t.Field("owner", &BenchSceneProp::owner);
+  SNIPER_FIELD(health);
+  SNIPER_FIELD(speed);
+  SNIPER_FIELD(label);
+  SNIPER_FIELD(offset);
+  SNIPER_FIELD(tint);
+  SNIPER_FIELD(owner);
 }
 
 constexpr int kObjects = 5000;

@@ -9,13 +9,13 @@
 using platform::Log;
 
 SNIPER_COMPONENT_TYPE(DemoTimeline, platform::Component) {
-  t.Field("firstWait", &DemoTimeline::firstWait);
-  t.Field("slowScale", &DemoTimeline::slowScale);
-  t.Field("slowWait", &DemoTimeline::slowWait);
-  t.Field("pauseRealtime", &DemoTimeline::pauseRealtime);
-  t.Field("quitWhenDone", &DemoTimeline::quitWhenDone);
-  t.Method("Timeline", &DemoTimeline::Timeline);
-  t.Method("Finish", &DemoTimeline::Finish);
+  SNIPER_FIELD(firstWait);
+  SNIPER_FIELD(slowScale);
+  SNIPER_FIELD(slowWait);
+  SNIPER_FIELD(pauseRealtime);
+  SNIPER_FIELD(quitWhenDone);
+  SNIPER_METHOD(Timeline);
+  SNIPER_METHOD(Finish);
 }
 
 namespace {

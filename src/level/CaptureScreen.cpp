@@ -9,10 +9,10 @@
 #include "platform/services/Screenshot.h"
 
 SNIPER_COMPONENT_TYPE(CaptureScreen, platform::Component) {
-  t.Field("num", &CaptureScreen::num);
-  t.Field("takeShots", &CaptureScreen::takeShots);
-  t.Field("resolutionMultiplier", &CaptureScreen::resolutionMultiplier);
-  t.Method("Capture", &CaptureScreen::Capture);
+  SNIPER_FIELD(num);
+  SNIPER_FIELD(takeShots);
+  SNIPER_FIELD(resolutionMultiplier);
+  SNIPER_METHOD(Capture);
 }
 
 void CaptureScreen::OnCreate() {

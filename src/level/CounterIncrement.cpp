@@ -5,8 +5,8 @@
 #include "platform/core/Log.h"
 
 SNIPER_COMPONENT_TYPE(CounterIncrement, platform::Component) {
-  t.Field("counter", &CounterIncrement::counter);
-  t.Method("CounterIncerementFucntion", &CounterIncrement::CounterIncerementFucntion);
+  SNIPER_FIELD(counter);
+  SNIPER_METHOD(CounterIncerementFucntion);
 }
 
 int CounterIncrement::CounterIncerementFucntion() {

@@ -6,18 +6,18 @@
 #include "platform/core/Engine.h"
 
 SNIPER_COMPONENT_TYPE(Lerptext, platform::Component) {
-  t.Field("audioSource", &Lerptext::audioSource);
-  t.Field("tickSound", &Lerptext::tickSound);
-  t.Field("showtext", &Lerptext::showtext);
-  t.Field("textPrefix", &Lerptext::textPrefix);
-  t.Field("textSuffex", &Lerptext::textSuffex);
-  t.Field("numberLerp", &Lerptext::numberLerp);
-  t.Field("numberIncrement", &Lerptext::numberIncrement);
-  t.Field("colorRed", &Lerptext::colorRed);
-  t.Field("timerToActivate", &Lerptext::timerToActivate);
-  t.Field("randomnumber", &Lerptext::randomnumber);
-  t.Field("minRandomNumber", &Lerptext::minRandomNumber);
-  t.Field("maxRandomNumber", &Lerptext::maxRandomNumber);
+  SNIPER_FIELD(audioSource);
+  SNIPER_FIELD(tickSound);
+  SNIPER_FIELD(showtext);
+  SNIPER_FIELD(textPrefix);
+  SNIPER_FIELD(textSuffex);
+  SNIPER_FIELD(numberLerp);
+  SNIPER_FIELD(numberIncrement);
+  SNIPER_FIELD(colorRed);
+  SNIPER_FIELD(timerToActivate);
+  SNIPER_FIELD(randomnumber);
+  SNIPER_FIELD(minRandomNumber);
+  SNIPER_FIELD(maxRandomNumber);
 }
 
 namespace {

@@ -7,14 +7,14 @@
 platform::Ref<starFxController> starFxController::myStarFxController;
 
 SNIPER_COMPONENT_TYPE(starFxController, platform::Component) {
-  t.Field("starFX", &starFxController::starFX);
-  t.Field("ea", &starFxController::ea);
-  t.Field("currentEa", &starFxController::currentEa);
-  t.Field("delay", &starFxController::delay);
-  t.Field("currentDelay", &starFxController::currentDelay);
-  t.Field("isEnd", &starFxController::isEnd);
-  t.Field("StarSound", &starFxController::StarSound);
-  t.Method("Reset", &starFxController::Reset);
+  SNIPER_FIELD(starFX);
+  SNIPER_FIELD(ea);
+  SNIPER_FIELD(currentEa);
+  SNIPER_FIELD(delay);
+  SNIPER_FIELD(currentDelay);
+  SNIPER_FIELD(isEnd);
+  SNIPER_FIELD(StarSound);
+  SNIPER_METHOD(Reset);
 }
 
 void starFxController::OnCreate() {

@@ -7,12 +7,12 @@
 #include "targets/AttackerMove.h"
 
 SNIPER_COMPONENT_TYPE(AnimationEventCaller, platform::Component) {
-  t.Field("animator", &AnimationEventCaller::animator);
-  t.Field("attackerScript", &AnimationEventCaller::attackerScript);
-  t.Field("hitCount", &AnimationEventCaller::hitCount);
+  SNIPER_FIELD(animator);
+  SNIPER_FIELD(attackerScript);
+  SNIPER_FIELD(hitCount);
   t.Method("HitcountIncrement",
            static_cast<void (AnimationEventCaller::*)()>(&AnimationEventCaller::HitcountIncrement));
-  t.Method("PlayIdleAttackAnimation", &AnimationEventCaller::PlayIdleAttackAnimation);
+  SNIPER_METHOD(PlayIdleAttackAnimation);
 }
 
 void AnimationEventCaller::OnFirstFrame() {

@@ -9,17 +9,17 @@
 #include "targets/animalMove.h"
 
 SNIPER_COMPONENT_TYPE(AttackerMove, platform::Component) {
-  t.Field("Waypoints", &AttackerMove::Waypoints);
-  t.Field("currentWaypoint", &AttackerMove::currentWaypoint);
-  t.Field("Speed", &AttackerMove::Speed);
-  t.Field("animation_name_walking", &AttackerMove::animation_name_walking);
-  t.Field("attack_anim", &AttackerMove::attack_anim);
-  t.Field("isdead", &AttackerMove::isdead);
-  t.Field("test", &AttackerMove::test);
-  t.Field("distanceCheckBool", &AttackerMove::distanceCheckBool);
-  t.Field("delaySec", &AttackerMove::delaySec);
-  t.Field("dE", &AttackerMove::dE);
-  t.Method("attack", &AttackerMove::attack);
+  SNIPER_FIELD(Waypoints);
+  SNIPER_FIELD(currentWaypoint);
+  SNIPER_FIELD(Speed);
+  SNIPER_FIELD(animation_name_walking);
+  SNIPER_FIELD(attack_anim);
+  SNIPER_FIELD(isdead);
+  SNIPER_FIELD(test);
+  SNIPER_FIELD(distanceCheckBool);
+  SNIPER_FIELD(delaySec);
+  SNIPER_FIELD(dE);
+  SNIPER_METHOD(attack);
 }
 
 void AttackerMove::OnActivate() {

@@ -21,17 +21,17 @@ using platform::Vec3;
 // bullet's own plain "ApplyDamage" message climbs up to this object as well; there is no
 // method of that name in the table, so the message passes by without touching the points.
 SNIPER_COMPONENT_TYPE(DamageManager, platform::Component) {
-  t.Field("isDead", &DamageManager::isDead);
-  t.Field("deadbody", &DamageManager::deadbody);
-  t.Field("hitsound", &DamageManager::hitsound);
-  t.Field("hp", &DamageManager::hp);
-  t.Field("Score", &DamageManager::Score);
-  t.Field("distancedamage", &DamageManager::distancedamage);
-  t.Field("prisonmove", &DamageManager::prisonmove);
-  t.Field("gm", &DamageManager::gm);
-  t.Method("Death2", &DamageManager::Death2);
-  t.Method("AfterDeath", &DamageManager::AfterDeath);
-  t.Method("AfterDead", &DamageManager::AfterDead);
+  SNIPER_FIELD(isDead);
+  SNIPER_FIELD(deadbody);
+  SNIPER_FIELD(hitsound);
+  SNIPER_FIELD(hp);
+  SNIPER_FIELD(Score);
+  SNIPER_FIELD(distancedamage);
+  SNIPER_FIELD(prisonmove);
+  SNIPER_FIELD(gm);
+  SNIPER_METHOD(Death2);
+  SNIPER_METHOD(AfterDeath);
+  SNIPER_METHOD(AfterDead);
 }
 
 void DamageManager::OnFirstFrame() {

@@ -12,19 +12,18 @@
 #include "targets/GetPosition.h"
 
 SNIPER_COMPONENT_TYPE(DinoInPlayerAreaChecker, platform::Component) {
-  t.Field("triggerCalledOnce", &DinoInPlayerAreaChecker::triggerCalledOnce);
-  t.Field("sharedSpeedWayPointAndAnimaton",
-          &DinoInPlayerAreaChecker::sharedSpeedWayPointAndAnimaton);
-  t.Field("dinoTriggerCount", &DinoInPlayerAreaChecker::dinoTriggerCount);
-  t.Field("startPosOfDino", &DinoInPlayerAreaChecker::startPosOfDino);
-  t.Field("endPosOfDino", &DinoInPlayerAreaChecker::endPosOfDino);
-  t.Field("dinoPos", &DinoInPlayerAreaChecker::dinoPos);
-  t.Field("eD", &DinoInPlayerAreaChecker::eD);
-  t.Field("secondAttack", &DinoInPlayerAreaChecker::secondAttack);
-  t.Field("dinoIsInHisOriginalPos", &DinoInPlayerAreaChecker::dinoIsInHisOriginalPos);
-  t.Field("firstRun", &DinoInPlayerAreaChecker::firstRun);
-  t.Method("ReArm", &DinoInPlayerAreaChecker::ReArm);
-  t.Method("PauseAtChargeStart", &DinoInPlayerAreaChecker::PauseAtChargeStart);
+  SNIPER_FIELD(triggerCalledOnce);
+  SNIPER_FIELD(sharedSpeedWayPointAndAnimaton);
+  SNIPER_FIELD(dinoTriggerCount);
+  SNIPER_FIELD(startPosOfDino);
+  SNIPER_FIELD(endPosOfDino);
+  SNIPER_FIELD(dinoPos);
+  SNIPER_FIELD(eD);
+  SNIPER_FIELD(secondAttack);
+  SNIPER_FIELD(dinoIsInHisOriginalPos);
+  SNIPER_FIELD(firstRun);
+  SNIPER_METHOD(ReArm);
+  SNIPER_METHOD(PauseAtChargeStart);
 }
 
 namespace {

@@ -12,31 +12,31 @@
 using platform::SceneObject;
 
 SNIPER_COMPONENT_TYPE(Enemy, platform::Component) {
-  t.Field("isRoam", &Enemy::isRoam);
-  t.Field("GravityMult", &Enemy::GravityMult);
-  t.Field("Slip", &Enemy::Slip);
-  t.Field("fallvelocity", &Enemy::fallvelocity);
-  t.Field("moveDirection", &Enemy::moveDirection);
-  t.Field("Myself", &Enemy::Myself);
-  t.Field("Speed", &Enemy::Speed);
-  t.Field("footstepSound", &Enemy::footstepSound);
-  t.Field("targetPosition", &Enemy::targetPosition);
-  t.Field("timethink", &Enemy::timethink);
-  t.Field("RunPose", &Enemy::RunPose);
-  t.Field("IdlePose", &Enemy::IdlePose);
-  t.Field("state", &Enemy::state);
-  t.Field("characterController", &Enemy::characterController);
-  t.Field("Waypoints", &Enemy::Waypoints);
-  t.Field("currentWaypoint", &Enemy::currentWaypoint);
-  t.Field("watchingWho", &Enemy::watchingWho);
-  t.Field("watchingWaypoint", &Enemy::watchingWaypoint);
-  t.Field("isPatrolWatching", &Enemy::isPatrolWatching);
-  t.Field("allowEscape", &Enemy::allowEscape);
-  t.Field("escapeWaypoint", &Enemy::escapeWaypoint);
-  t.Field("gm", &Enemy::gm);
-  t.Field("DistanceToGround", &Enemy::DistanceToGround);
-  t.Field("isGrounded", &Enemy::isGrounded);
-  t.Method("GroundChecking", &Enemy::GroundChecking);
+  SNIPER_FIELD(isRoam);
+  SNIPER_FIELD(GravityMult);
+  SNIPER_FIELD(Slip);
+  SNIPER_FIELD(fallvelocity);
+  SNIPER_FIELD(moveDirection);
+  SNIPER_FIELD(Myself);
+  SNIPER_FIELD(Speed);
+  SNIPER_FIELD(footstepSound);
+  SNIPER_FIELD(targetPosition);
+  SNIPER_FIELD(timethink);
+  SNIPER_FIELD(RunPose);
+  SNIPER_FIELD(IdlePose);
+  SNIPER_FIELD(state);
+  SNIPER_FIELD(characterController);
+  SNIPER_FIELD(Waypoints);
+  SNIPER_FIELD(currentWaypoint);
+  SNIPER_FIELD(watchingWho);
+  SNIPER_FIELD(watchingWaypoint);
+  SNIPER_FIELD(isPatrolWatching);
+  SNIPER_FIELD(allowEscape);
+  SNIPER_FIELD(escapeWaypoint);
+  SNIPER_FIELD(gm);
+  SNIPER_FIELD(DistanceToGround);
+  SNIPER_FIELD(isGrounded);
+  SNIPER_METHOD(GroundChecking);
 }
 
 namespace {

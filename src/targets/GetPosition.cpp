@@ -6,9 +6,9 @@
 #include "targets/DinoInPlayerAreaChecker.h"
 
 SNIPER_COMPONENT_TYPE(GetPosition, platform::Component) {
-  t.Field("dino", &GetPosition::dino);
-  t.Field("startPos", &GetPosition::startPos);
-  t.Field("count", &GetPosition::count);
+  SNIPER_FIELD(dino);
+  SNIPER_FIELD(startPos);
+  SNIPER_FIELD(count);
 }
 
 float GetPosition::StartPositionDino() {

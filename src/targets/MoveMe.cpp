@@ -5,12 +5,12 @@
 #include "platform/core/Transform.h"
 
 SNIPER_COMPONENT_TYPE(MoveMe, platform::Component) {
-  t.Field("translate", &MoveMe::translate);
-  t.Field("direction", &MoveMe::direction);
-  t.Field("translation", &MoveMe::translation);
-  t.Field("rotate", &MoveMe::rotate);
-  t.Field("rotation", &MoveMe::rotation);
-  t.Field("shellanimator", &MoveMe::shellanimator);
+  SNIPER_FIELD(translate);
+  SNIPER_FIELD(direction);
+  SNIPER_FIELD(translation);
+  SNIPER_FIELD(rotate);
+  SNIPER_FIELD(rotation);
+  SNIPER_FIELD(shellanimator);
 }
 
 void MoveMe::OnActivate() {

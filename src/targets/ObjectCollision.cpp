@@ -10,8 +10,8 @@
 #include "weapon/Hit_Body.h"
 
 SNIPER_COMPONENT_TYPE(ObjectCollision, platform::Component) {
-  t.Field("gm", &ObjectCollision::gm);
-  t.Method("CheckLastGuard", &ObjectCollision::CheckLastGuard);
+  SNIPER_FIELD(gm);
+  SNIPER_METHOD(CheckLastGuard);
 }
 
 void ObjectCollision::OnFirstFrame() {

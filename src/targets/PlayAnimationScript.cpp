@@ -6,19 +6,19 @@
 #include "platform/core/Scene.h"
 
 SNIPER_RECORD_TYPE(AlertPartner, "AlertPartner") {
-  t.Field("Panimation", &AlertPartner::Panimation);
-  t.Field("animName", &AlertPartner::animName);
+  SNIPER_FIELD(Panimation);
+  SNIPER_FIELD(animName);
 }
 
 SNIPER_COMPONENT_TYPE(PlayAnimationScript, platform::Component) {
-  t.Field("animator", &PlayAnimationScript::animator);
-  t.Field("animation", &PlayAnimationScript::animation);
-  t.Field("stateName", &PlayAnimationScript::stateName);
-  t.Field("multipleStates", &PlayAnimationScript::multipleStates);
-  t.Field("randomStates", &PlayAnimationScript::randomStates);
-  t.Field("alertPartners", &PlayAnimationScript::alertPartners);
-  t.Field("isDeath", &PlayAnimationScript::isDeath);
-  t.Method("AlertPart", &PlayAnimationScript::AlertPart);
+  SNIPER_FIELD(animator);
+  SNIPER_FIELD(animation);
+  SNIPER_FIELD(stateName);
+  SNIPER_FIELD(multipleStates);
+  SNIPER_FIELD(randomStates);
+  SNIPER_FIELD(alertPartners);
+  SNIPER_FIELD(isDeath);
+  SNIPER_METHOD(AlertPart);
 }
 
 void PlayAnimationScript::OnActivate() {

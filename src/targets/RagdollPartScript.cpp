@@ -6,7 +6,7 @@
 #include "targets/StairDismount.h"
 
 SNIPER_COMPONENT_TYPE(RagdollPartScript, platform::Component) {
-  t.Field("mainScript", &RagdollPartScript::mainScript);
+  SNIPER_FIELD(mainScript);
 }
 
 void RagdollPartScript::OnCollisionEnter(const platform::Collision& collision) {

@@ -11,12 +11,12 @@
 using platform::Vec3;
 
 SNIPER_COMPONENT_TYPE(StairDismount, platform::Component) {
-  t.Field("impactEndTime", &StairDismount::impactEndTime);
-  t.Field("impactTarget", &StairDismount::impactTarget);
-  t.Field("impact", &StairDismount::impact);
-  t.Field("score", &StairDismount::score);
-  t.Field("scoreTextTemplate", &StairDismount::scoreTextTemplate);
-  t.Field("spaceKeyRestores", &StairDismount::spaceKeyRestores);
+  SNIPER_FIELD(impactEndTime);
+  SNIPER_FIELD(impactTarget);
+  SNIPER_FIELD(impact);
+  SNIPER_FIELD(score);
+  SNIPER_FIELD(scoreTextTemplate);
+  SNIPER_FIELD(spaceKeyRestores);
 }
 
 void StairDismount::OnFirstFrame() {

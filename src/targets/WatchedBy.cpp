@@ -3,7 +3,7 @@
 #include "platform/core/Reflection.h"
 
 SNIPER_COMPONENT_TYPE(WatchedBy, platform::Component) {
-  t.Field("watchedBy", &WatchedBy::watchedBy);
-  t.Field("allowWatchedBy", &WatchedBy::allowWatchedBy);
-  t.Field("watchedByPatrol", &WatchedBy::watchedByPatrol);
+  SNIPER_FIELD(watchedBy);
+  SNIPER_FIELD(allowWatchedBy);
+  SNIPER_FIELD(watchedByPatrol);
 }

@@ -68,12 +68,12 @@ void SetOff(platform::Component& runner, Route& route, const std::string& runSta
 }  // namespace waypoint_walk
 
 SNIPER_COMPONENT_TYPE(animalMove, platform::Component) {
-  t.Field("Waypoints", &animalMove::Waypoints);
-  t.Field("currentWaypoint", &animalMove::currentWaypoint);
-  t.Field("Speed", &animalMove::Speed);
-  t.Field("animation_name_walking", &animalMove::animation_name_walking);
-  t.Field("attack_anim", &animalMove::attack_anim);
-  t.Method("attack", &animalMove::attack);
+  SNIPER_FIELD(Waypoints);
+  SNIPER_FIELD(currentWaypoint);
+  SNIPER_FIELD(Speed);
+  SNIPER_FIELD(animation_name_walking);
+  SNIPER_FIELD(attack_anim);
+  SNIPER_METHOD(attack);
 }
 
 void animalMove::OnFirstFrame() {

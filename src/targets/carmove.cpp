@@ -7,13 +7,13 @@
 #include "targets/animalMove.h"
 
 SNIPER_COMPONENT_TYPE(carmove, platform::Component) {
-  t.Field("Waypoints", &carmove::Waypoints);
-  t.Field("currentWaypoint", &carmove::currentWaypoint);
-  t.Field("Speed", &carmove::Speed);
-  t.Field("animation_name_walking", &carmove::animation_name_walking);
-  t.Field("attack_anim", &carmove::attack_anim);
-  t.Field("isdead", &carmove::isdead);
-  t.Method("attack", &carmove::attack);
+  SNIPER_FIELD(Waypoints);
+  SNIPER_FIELD(currentWaypoint);
+  SNIPER_FIELD(Speed);
+  SNIPER_FIELD(animation_name_walking);
+  SNIPER_FIELD(attack_anim);
+  SNIPER_FIELD(isdead);
+  SNIPER_METHOD(attack);
 }
 
 void carmove::OnActivate() {

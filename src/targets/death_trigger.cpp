@@ -7,7 +7,7 @@
 #include "targets/DamageManager.h"
 
 SNIPER_COMPONENT_TYPE(death_trigger, platform::Component) {
-  t.Field("death_true", &death_trigger::death_true);
+  SNIPER_FIELD(death_true);
 }
 
 void death_trigger::OnTriggerStay(platform::Collider& other) {

@@ -6,7 +6,7 @@
 #include "targets/carmove.h"
 
 SNIPER_COMPONENT_TYPE(enemyrun, platform::Component) {
-  t.Field("active", &enemyrun::active);
+  SNIPER_FIELD(active);
 }
 
 void enemyrun::OnTriggerEnter(platform::Collider& other) {

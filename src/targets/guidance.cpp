@@ -6,10 +6,10 @@
 #include "targets/animalMove.h"
 
 SNIPER_COMPONENT_TYPE(guidance, platform::Component) {
-  t.Field("Waypoints", &guidance::Waypoints);
-  t.Field("currentWaypoint", &guidance::currentWaypoint);
-  t.Field("isRoam", &guidance::isRoam);
-  t.Field("Speed", &guidance::Speed);
+  SNIPER_FIELD(Waypoints);
+  SNIPER_FIELD(currentWaypoint);
+  SNIPER_FIELD(isRoam);
+  SNIPER_FIELD(Speed);
 }
 
 void guidance::OnFrame() {

@@ -5,7 +5,7 @@
 #include "platform/tween/TweenComponents.h"
 
 SNIPER_COMPONENT_TYPE(headshot, platform::Component) {
-  t.Method("off", &headshot::off);
+  SNIPER_METHOD(off);
 }
 
 namespace {

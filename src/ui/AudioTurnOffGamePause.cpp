@@ -5,15 +5,14 @@
 #include "platform/ui/Widgets.h"
 
 SNIPER_COMPONENT_TYPE(AudioTurnOffGamePause, platform::Component) {
-  using C = AudioTurnOffGamePause;
-  t.Field("turnAudioOnOrOff", &C::turnAudioOnOrOff);
-  t.Field("Toggle", &C::Toggle);
-  t.Field("offSprite", &C::offSprite);
-  t.Field("onSprite", &C::onSprite);
-  t.Field("but", &C::but);
-  t.Method("SoundOnOffButtonInGameUI", &C::SoundOnOffButtonInGameUI);
-  t.Method("ToggleAudioInGameUI", &C::ToggleAudioInGameUI);
-  t.Method("InGameAudioToggle", &C::InGameAudioToggle);
+  SNIPER_FIELD(turnAudioOnOrOff);
+  SNIPER_FIELD(Toggle);
+  SNIPER_FIELD(offSprite);
+  SNIPER_FIELD(onSprite);
+  SNIPER_FIELD(but);
+  SNIPER_METHOD(SoundOnOffButtonInGameUI);
+  SNIPER_METHOD(ToggleAudioInGameUI);
+  SNIPER_METHOD(InGameAudioToggle);
 }
 
 void AudioTurnOffGamePause::OnActivate() {

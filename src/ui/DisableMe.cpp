@@ -4,9 +4,9 @@
 #include "platform/core/SceneObject.h"
 
 SNIPER_COMPONENT_TYPE(DisableMe, platform::Component) {
-  t.Field("destroy", &DisableMe::destroy);
-  t.Field("time", &DisableMe::time);
-  t.Method("Disable", &DisableMe::Disable);
+  SNIPER_FIELD(destroy);
+  SNIPER_FIELD(time);
+  SNIPER_METHOD(Disable);
 }
 
 void DisableMe::OnActivate() {

@@ -3,9 +3,9 @@
 #include "level/GameManager.h"
 
 SNIPER_COMPONENT_TYPE(EnableOrDisable, platform::Component) {
-  t.Field("button", &EnableOrDisable::button);
-  t.Field("challengeModeText", &EnableOrDisable::challengeModeText);
-  t.Method("EnableButton", &EnableOrDisable::EnableButton);
+  SNIPER_FIELD(button);
+  SNIPER_FIELD(challengeModeText);
+  SNIPER_METHOD(EnableButton);
 }
 
 void EnableOrDisable::OnActivate() {

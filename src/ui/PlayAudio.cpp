@@ -4,8 +4,8 @@
 #include "platform/core/SceneObject.h"
 
 SNIPER_COMPONENT_TYPE(PlayAudio, platform::Component) {
-  t.Field("clip", &PlayAudio::clip);
-  t.Method("Play", &PlayAudio::Play);
+  SNIPER_FIELD(clip);
+  SNIPER_METHOD(Play);
 }
 
 void PlayAudio::Play() {

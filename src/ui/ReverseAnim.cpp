@@ -4,7 +4,7 @@
 #include "platform/tween/TweenComponents.h"
 
 SNIPER_COMPONENT_TYPE(ReverseAnim, platform::Component) {
-  t.Method("ScaleUpAndDown", &ReverseAnim::ScaleUpAndDown);
+  SNIPER_METHOD(ScaleUpAndDown);
 }
 
 void ReverseAnim::OnActivate() {

@@ -1,7 +1,7 @@
 #include "ui/UIPopUpRemover.h"
 
 SNIPER_COMPONENT_TYPE(UIPopUpRemover, platform::Component) {
-  t.Field("hideImageUI", &UIPopUpRemover::hideImageUI);
+  SNIPER_FIELD(hideImageUI);
 }
 
 void UIPopUpRemover::OnActivate() {

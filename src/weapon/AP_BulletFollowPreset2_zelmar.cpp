@@ -8,7 +8,7 @@ using platform::SceneObject;
 using platform::Vec3;
 
 SNIPER_COMPONENT_TYPE(AP_BulletFollowPreset2_zelmar, platform::BulletTimePreset) {
-  t.Field("ZoomMulti", &AP_BulletFollowPreset2_zelmar::ZoomMulti);
+  SNIPER_FIELD(ZoomMulti);
 }
 
 using Shared = AP_BulletFollowPreset_zelmar;

@@ -12,19 +12,19 @@ using platform::SceneObject;
 using platform::Vec3;
 
 SNIPER_RECORD_TYPE(AP_BulletFollowPreset_zelmar::buleetvalues, "buleetvalues") {
-  t.Field("timeScale", &AP_BulletFollowPreset_zelmar::buleetvalues::timeScale);
-  t.Field("duration", &AP_BulletFollowPreset_zelmar::buleetvalues::duration);
-  t.Field("fov", &AP_BulletFollowPreset_zelmar::buleetvalues::fov);
+  SNIPER_FIELD(timeScale);
+  SNIPER_FIELD(duration);
+  SNIPER_FIELD(fov);
 }
 
 SNIPER_COMPONENT_TYPE(AP_BulletFollowPreset_zelmar, platform::BulletTimePreset) {
-  t.Field("firstDetectedValues", &AP_BulletFollowPreset_zelmar::firstDetectedValues);
-  t.Field("targetDetectedValues", &AP_BulletFollowPreset_zelmar::targetDetectedValues);
-  t.Field("ZoomMulti", &AP_BulletFollowPreset_zelmar::ZoomMulti);
-  t.Field("camOffsetnew_First", &AP_BulletFollowPreset_zelmar::camOffsetnew_First);
-  t.Field("deathCamPos", &AP_BulletFollowPreset_zelmar::deathCamPos);
-  t.Field("targetHitOffset", &AP_BulletFollowPreset_zelmar::targetHitOffset);
-  t.Field("bulletFollow", &AP_BulletFollowPreset_zelmar::bulletFollow);
+  SNIPER_FIELD(firstDetectedValues);
+  SNIPER_FIELD(targetDetectedValues);
+  SNIPER_FIELD(ZoomMulti);
+  SNIPER_FIELD(camOffsetnew_First);
+  SNIPER_FIELD(deathCamPos);
+  SNIPER_FIELD(targetHitOffset);
+  SNIPER_FIELD(bulletFollow);
 }
 
 void AP_BulletFollowPreset_zelmar::StartAction(BulletTimeCamera& cam, float realSeconds) {

@@ -14,11 +14,11 @@ using platform::SceneObject;
 using platform::Vec3;
 
 SNIPER_COMPONENT_TYPE(AS_BulletHiter, platform::Component) {
-  t.Field("ParticleHit", &AS_BulletHiter::ParticleHit);
-  t.Field("RootObject", &AS_BulletHiter::RootObject);
-  t.Field("DecayFX", &AS_BulletHiter::DecayFX);
-  t.Field("DecayDuration", &AS_BulletHiter::DecayDuration);
-  t.Field("Sounds", &AS_BulletHiter::Sounds);
+  SNIPER_FIELD(ParticleHit);
+  SNIPER_FIELD(RootObject);
+  SNIPER_FIELD(DecayFX);
+  SNIPER_FIELD(DecayDuration);
+  SNIPER_FIELD(Sounds);
 }
 
 // Made in code only, so it stays out of the registry of scene-file types.
@@ -32,7 +32,7 @@ const platform::TypeInfo& AS_BulletHiter::StrikeSound::StaticType() {
 }
 
 void AS_BulletHiter::StrikeSound::SniperDescribe(platform::TypeBuilder<StrikeSound>& t) {
-  t.Field("sounds", &StrikeSound::sounds);
+  SNIPER_FIELD(sounds);
 }
 
 void AS_BulletHiter::StrikeSound::OnFirstFrame() {

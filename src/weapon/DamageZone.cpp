@@ -4,9 +4,9 @@
 #include "weapon/AS_Bullet.h"
 
 SNIPER_COMPONENT_TYPE(DamageZone, AS_BulletHiter) {
-  t.Field("Suffix", &DamageZone::Suffix);
-  t.Field("DamageMult", &DamageZone::DamageMult);
-  t.Field("damageManage", &DamageZone::damageManage);
+  SNIPER_FIELD(Suffix);
+  SNIPER_FIELD(DamageMult);
+  SNIPER_FIELD(damageManage);
 }
 
 void DamageZone::OnFirstFrame() {

@@ -4,7 +4,7 @@
 #include "platform/physics/Physics.h"
 
 SNIPER_COMPONENT_TYPE(FPSCollision, platform::Component) {
-  t.Field("UIController", &FPSCollision::UIController);
+  SNIPER_FIELD(UIController);
 }
 
 void FPSCollision::ShowVehicleControls(platform::Collider& other, bool show) {

@@ -10,15 +10,15 @@ using platform::Key;
 using platform::Touch;
 
 SNIPER_COMPONENT_TYPE(FPSInputController, platform::Component) {
-  t.Field("gunHanddle", &FPSInputController::gunHanddle);
-  t.Field("FPSmotor", &FPSInputController::FPSmotor);
-  t.Field("sensitivityX", &FPSInputController::sensitivityX);
-  t.Field("sensitivityY", &FPSInputController::sensitivityY);
-  t.Field("MouseX", &FPSInputController::MouseX);
-  t.Field("MouseY", &FPSInputController::MouseY);
-  t.Field("mouseTouchId", &FPSInputController::mouseTouchId);
-  t.Field("canGetXY", &FPSInputController::canGetXY);
-  t.Method("updateBehaviorCamera", &FPSInputController::updateBehaviorCamera);
+  SNIPER_FIELD(gunHanddle);
+  SNIPER_FIELD(FPSmotor);
+  SNIPER_FIELD(sensitivityX);
+  SNIPER_FIELD(sensitivityY);
+  SNIPER_FIELD(MouseX);
+  SNIPER_FIELD(MouseY);
+  SNIPER_FIELD(mouseTouchId);
+  SNIPER_FIELD(canGetXY);
+  SNIPER_METHOD(updateBehaviorCamera);
 }
 
 void FPSInputController::OnCreate() {

@@ -11,18 +11,18 @@
 using platform::SceneObject;
 
 SNIPER_COMPONENT_TYPE(PlayerRotate, platform::Component) {
-  t.Field("Player", &PlayerRotate::Player);
-  t.Field("target", &PlayerRotate::target);
-  t.Field("landBasedDino", &PlayerRotate::landBasedDino);
-  t.Field("attackBasedDino", &PlayerRotate::attackBasedDino);
-  t.Field("fT", &PlayerRotate::fT);
-  t.Field("objToSpawn", &PlayerRotate::objToSpawn);
-  t.Field("isAttackDinoPresent", &PlayerRotate::isAttackDinoPresent);
-  t.Method("FindDino", &PlayerRotate::FindDino);
-  t.Method("LookAtAttackDino", &PlayerRotate::LookAtAttackDino);
-  t.Method("LookAtLandbasedDino", &PlayerRotate::LookAtLandbasedDino);
-  t.Method("SpawnGoAndSetDinoAsParent", &PlayerRotate::SpawnGoAndSetDinoAsParent);
-  t.Method("TurnPlayer", &PlayerRotate::TurnPlayer);
+  SNIPER_FIELD(Player);
+  SNIPER_FIELD(target);
+  SNIPER_FIELD(landBasedDino);
+  SNIPER_FIELD(attackBasedDino);
+  SNIPER_FIELD(fT);
+  SNIPER_FIELD(objToSpawn);
+  SNIPER_FIELD(isAttackDinoPresent);
+  SNIPER_METHOD(FindDino);
+  SNIPER_METHOD(LookAtAttackDino);
+  SNIPER_METHOD(LookAtLandbasedDino);
+  SNIPER_METHOD(SpawnGoAndSetDinoAsParent);
+  SNIPER_METHOD(TurnPlayer);
 }
 
 void PlayerRotate::OnFirstFrame() {

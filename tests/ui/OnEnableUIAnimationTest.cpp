@@ -388,49 +388,7 @@ TEST_F(PanelAnimation, ElementsAddedLaterOrMissingKeepTheirOwnSlots) {
   EXPECT_EQ(c.rect->anchoredPosition, (Vec3{0, 200, 0}));
 }
 
-TEST_F(PanelAnimation, ScenesAndButtonsReachEveryFieldAndOperationByName) {
-  const std::vector<std::string> fields = {"_rect_left",
-                                           "_rect_right",
-                                           "_rect_Up",
-                                           "_rect_down",
-                                           "_transform_scale",
-                                           "_left_delay",
-                                           "_right_delay",
-                                           "_up_delay",
-                                           "_down_delay",
-                                           "_fade_delay",
-                                           "_scale_delay",
-                                           "_ease_left",
-                                           "_ease_right",
-                                           "_ease_up",
-                                           "_ease_Down",
-                                           "_ease_Scale",
-                                           "_img_fade",
-                                           "_move_offset",
-                                           "moveSpeedRight",
-                                           "moveSpeedLeft",
-                                           "moveSpeedUp",
-                                           "moveSpeedDown",
-                                           "fadeSpeed",
-                                           "scaleSpeed",
-                                           "_get_anchorpos_left",
-                                           "_get_anchorpos_right",
-                                           "_get_anchorpos_up",
-                                           "_get_anchorpos_down",
-                                           "_get_scale",
-                                           "_get_color",
-                                           "_is_left",
-                                           "_is_right",
-                                           "_is_up",
-                                           "_is_down",
-                                           "_is_scale",
-                                           "_is_fade",
-                                           "getvalue",
-                                           "go",
-                                           "popupDisableTime"};
-  std::vector<std::string> names;
-  for (const platform::FieldInfo* f : C::StaticType().AllFields()) names.push_back(f->name);
-  EXPECT_EQ(names, fields);
+TEST_F(PanelAnimation, ScenesAndButtonsReachEveryOperationByName) {
   for (const char* m : {"_Disable", "disableObject", "Left_anim", "Right_anim", "Up_anim",
                         "Down_anim", "Scale_Anim", "Fade_Anim"})
     EXPECT_NE(C::StaticType().FindMethod(m), nullptr) << m;

@@ -98,8 +98,8 @@ class BulletTestHits : public Component {
 };
 
 SNIPER_COMPONENT_TYPE(BulletTestHits, platform::Component) {
-  t.Method("ApplyDamage", &BulletTestHits::ApplyDamage);
-  t.Method("DoHit", &BulletTestHits::DoHit);
+  SNIPER_METHOD(ApplyDamage);
+  SNIPER_METHOD(DoHit);
 }
 
 // Reads the bullet's speed after the bullet's own physics tick, before the world steps.

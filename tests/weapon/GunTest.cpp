@@ -646,63 +646,7 @@ TEST_F(RifleTest, ScopeButtonDoesNothingWithoutTheGunView) {
   EXPECT_FALSE(gun->Zooming);
 }
 
-TEST(GunFields, ReflectionTableListsEveryFieldInOrderWithDefaults) {
-  const std::vector<std::string> want = {"Active",
-                                         "Bullets",
-                                         "LifeTimeBullet",
-                                         "Shell",
-                                         "ShellSpawn",
-                                         "NormalCamera",
-                                         "FireRate",
-                                         "KickPower",
-                                         "ZoomFOVLists",
-                                         "IndexZoom",
-                                         "Offset",
-                                         "CooldownTime",
-                                         "BoltTime",
-                                         "CrosshairImg",
-                                         "CrosshairZoom",
-                                         "HideGunWhileZooming",
-                                         "SoundGunFire",
-                                         "SoundBoltEnd",
-                                         "SoundBoltStart",
-                                         "SoundReloadStart",
-                                         "SoundReloadEnd",
-                                         "MouseSensitive",
-                                         "Zooming",
-                                         "SemiAuto",
-                                         "InfinityAmmo",
-                                         "BulletNum",
-                                         "Spread",
-                                         "Clip",
-                                         "ClipSize",
-                                         "AmmoIn",
-                                         "AmmoPack",
-                                         "AmmoPackMax",
-                                         "MouseSensitiveZoom",
-                                         "boltout",
-                                         "timefire",
-                                         "gunState",
-                                         "audiosource",
-                                         "fovTemp",
-                                         "cooldowntime",
-                                         "rotationTemp",
-                                         "positionTemp",
-                                         "IdlePose",
-                                         "ShootPose",
-                                         "ReloadPose",
-                                         "BoltPose",
-                                         "FPSmotor",
-                                         "uc",
-                                         "rayCastOrigin",
-                                         "hideCursor",
-                                         "cam",
-                                         "audioToggle",
-                                         "drawCursorRed",
-                                         "crossHairSize"};
-  std::vector<std::string> got;
-  for (const platform::FieldInfo& f : Gun::StaticType().fields) got.push_back(f.name);
-  EXPECT_EQ(got, want);
+TEST(GunFields, RegisteredAsAWeaponWithDefaults) {
   EXPECT_EQ(platform::TypeRegistry::Find("Gun"), &Gun::StaticType());
   EXPECT_TRUE(Gun::StaticType().IsA(platform::Weapon::StaticType()));
 

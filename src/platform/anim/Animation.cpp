@@ -31,10 +31,10 @@ void AnimationState::SetNormalizedTime(float t) {
 }
 
 SNIPER_COMPONENT_TYPE(Animation, Component) {
-  t.Field("clips", &Animation::clips);
-  t.Field("clip", &Animation::clip);
-  t.Field("playAutomatically", &Animation::playAutomatically);
-  t.Field("animateWhenOffScreen", &Animation::animateWhenOffScreen);
+  SNIPER_FIELD(clips);
+  SNIPER_FIELD(clip);
+  SNIPER_FIELD(playAutomatically);
+  SNIPER_FIELD(animateWhenOffScreen);
   t.Method("Play", &Animation::PlayByName);
   t.Method("CrossFade", &Animation::CrossFadeByName);
   t.Method("Stop", static_cast<void (Animation::*)()>(&Animation::Stop));

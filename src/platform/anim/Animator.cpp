@@ -44,23 +44,23 @@ void SetParameter(std::vector<std::pair<std::string, V>>& list, std::string_view
 }  // namespace
 
 SNIPER_RECORD_TYPE(AnimatorState, "AnimatorState") {
-  t.Field("name", &AnimatorState::name);
-  t.Field("clip", &AnimatorState::clip);
-  t.Field("speed", &AnimatorState::speed);
+  SNIPER_FIELD(name);
+  SNIPER_FIELD(clip);
+  SNIPER_FIELD(speed);
 }
 
 SNIPER_RECORD_TYPE(Animator::Transition, "AnimatorTransition") {
-  t.Field("from", &Animator::Transition::from);
-  t.Field("to", &Animator::Transition::to);
-  t.Field("trigger", &Animator::Transition::trigger);
-  t.Field("duration", &Animator::Transition::duration);
+  SNIPER_FIELD(from);
+  SNIPER_FIELD(to);
+  SNIPER_FIELD(trigger);
+  SNIPER_FIELD(duration);
 }
 
 SNIPER_COMPONENT_TYPE(Animator, Component) {
-  t.Field("states", &Animator::states);
-  t.Field("transitions", &Animator::transitions);
-  t.Field("defaultState", &Animator::defaultState);
-  t.Field("speed", &Animator::speed);
+  SNIPER_FIELD(states);
+  SNIPER_FIELD(transitions);
+  SNIPER_FIELD(defaultState);
+  SNIPER_FIELD(speed);
   t.Method("Play", &Animator::PlayByName);
   t.Method("CrossFade", &Animator::CrossFadeByName);
   t.Method("SetTrigger", &Animator::SetTriggerByName);

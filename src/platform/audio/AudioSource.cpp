@@ -14,19 +14,19 @@ std::atomic<uint64_t> nextSourceId{1};
 }  // namespace
 
 SNIPER_COMPONENT_TYPE(AudioSource, platform::Component) {
-  t.Field("clip", &AudioSource::clip);
-  t.Field("volume", &AudioSource::volume);
-  t.Field("pitch", &AudioSource::pitch);
-  t.Field("loop", &AudioSource::loop);
-  t.Field("playOnAwake", &AudioSource::playOnAwake);
-  t.Field("mute", &AudioSource::mute);
-  t.Method("Play", &AudioSource::Play);
-  t.Method("Stop", &AudioSource::Stop);
-  t.Method("Pause", &AudioSource::Pause);
+  SNIPER_FIELD(clip);
+  SNIPER_FIELD(volume);
+  SNIPER_FIELD(pitch);
+  SNIPER_FIELD(loop);
+  SNIPER_FIELD(playOnAwake);
+  SNIPER_FIELD(mute);
+  SNIPER_METHOD(Play);
+  SNIPER_METHOD(Stop);
+  SNIPER_METHOD(Pause);
   t.Method("PlayOneShot", &AudioSource::PlayOneShotNamed);
-  t.Method("SetVolume", &AudioSource::SetVolume);
-  t.Method("SetPitch", &AudioSource::SetPitch);
-  t.Method("SetMute", &AudioSource::SetMute);
+  SNIPER_METHOD(SetVolume);
+  SNIPER_METHOD(SetPitch);
+  SNIPER_METHOD(SetMute);
 }
 
 AudioSource::AudioSource() : id_(nextSourceId++) {}

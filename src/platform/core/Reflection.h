@@ -285,6 +285,8 @@ constexpr ArgKind ArgKindOf() {
 template <class T>
 class TypeBuilder {
  public:
+  using Owner = T;
+
   TypeBuilder(std::string name, const TypeInfo* base) {
     info_.name = std::move(name);
     info_.base = base;
@@ -372,7 +374,7 @@ class TypeBuilder {
  public:
 
 /// Defines the reflection table of a component class in its .cpp and registers it, e.g.
-///   SNIPER_COMPONENT_TYPE(Gun, Component) { t.Field("ammo", &Gun::ammo); t.Method(...); }
+///   SNIPER_COMPONENT_TYPE(Gun, Component) { SNIPER_FIELD(ammo); SNIPER_METHOD(Shoot); }
 #define SNIPER_COMPONENT_TYPE(T, BASE)                             \
   const ::platform::TypeInfo& T::StaticType() {                    \
     static const ::platform::TypeInfo info = [] {                  \
@@ -398,6 +400,11 @@ class TypeBuilder {
     return info;                                         \
   }                                                      \
   void T::SniperDescribe([[maybe_unused]] ::platform::TypeBuilder<T>& t)
+
+/// Inside a reflection table: a field or method under its member's own name. Where a file's key
+/// differs from the member, call t.Field("key", &T::member) instead.
+#define SNIPER_FIELD(NAME) t.Field(#NAME, &::std::remove_reference_t<decltype(t)>::Owner::NAME)
+#define SNIPER_METHOD(NAME) t.Method(#NAME, &::std::remove_reference_t<decltype(t)>::Owner::NAME)
 
 /// Names the values of an enumeration; use at namespace scope after the enumeration.
 #define SNIPER_ENUM(E, ...)                                      \

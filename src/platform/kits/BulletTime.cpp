@@ -31,40 +31,40 @@ bool InTree(const SceneObject& object, const SceneObject* top) {
 }  // namespace
 
 SNIPER_COMPONENT_TYPE(BulletTimeCamera, Component) {
-  t.Field("lookAtObject", &BulletTimeCamera::lookAtObject);
-  t.Field("followObject", &BulletTimeCamera::followObject);
-  t.Field("lookAtRoot", &BulletTimeCamera::lookAtRoot);
-  t.Field("hitPosition", &BulletTimeCamera::hitPosition);
-  t.Field("actionDuration", &BulletTimeCamera::actionDuration);
-  t.Field("actionStart", &BulletTimeCamera::actionStart);
-  t.Field("inAction", &BulletTimeCamera::inAction);
-  t.Field("detected", &BulletTimeCamera::detected);
-  t.Field("hitTarget", &BulletTimeCamera::hitTarget);
-  t.Field("followOn", &BulletTimeCamera::followOn);
-  t.Field("distanceMultiplier", &BulletTimeCamera::distanceMultiplier);
-  t.Field("damping", &BulletTimeCamera::damping);
-  t.Field("cameraOffset", &BulletTimeCamera::cameraOffset);
-  t.Field("lookAtOffset", &BulletTimeCamera::lookAtOffset);
-  t.Field("avoidCollisions", &BulletTimeCamera::avoidCollisions);
-  t.Field("viewSaved", &BulletTimeCamera::viewSaved);
-  t.Field("trailingDistance", &BulletTimeCamera::trailingDistance);
-  t.Field("presets", &BulletTimeCamera::presets);
-  t.Field("presetIndex", &BulletTimeCamera::presetIndex);
-  t.Field("endOfLevelPreset", &BulletTimeCamera::endOfLevelPreset);
-  t.Field("alwaysEndOfLevelPreset", &BulletTimeCamera::alwaysEndOfLevelPreset);
-  t.Field("hideDuringView", &BulletTimeCamera::hideDuringView);
-  t.Field("currentPreset", &BulletTimeCamera::currentPreset);
-  t.Field("collisionLayers", &BulletTimeCamera::collisionLayers);
-  t.Field("detectedDistance", &BulletTimeCamera::detectedDistance);
-  t.Method("BeginBulletView", &BulletTimeCamera::BeginBulletView);
-  t.Method("RestoreView", &BulletTimeCamera::RestoreView);
-  t.Method("EndBulletView", &BulletTimeCamera::EndBulletView);
-  t.Method("EndSlowMotion", &BulletTimeCamera::EndSlowMotion);
-  t.Method("SetFieldOfView", &BulletTimeCamera::SetFieldOfView);
+  SNIPER_FIELD(lookAtObject);
+  SNIPER_FIELD(followObject);
+  SNIPER_FIELD(lookAtRoot);
+  SNIPER_FIELD(hitPosition);
+  SNIPER_FIELD(actionDuration);
+  SNIPER_FIELD(actionStart);
+  SNIPER_FIELD(inAction);
+  SNIPER_FIELD(detected);
+  SNIPER_FIELD(hitTarget);
+  SNIPER_FIELD(followOn);
+  SNIPER_FIELD(distanceMultiplier);
+  SNIPER_FIELD(damping);
+  SNIPER_FIELD(cameraOffset);
+  SNIPER_FIELD(lookAtOffset);
+  SNIPER_FIELD(avoidCollisions);
+  SNIPER_FIELD(viewSaved);
+  SNIPER_FIELD(trailingDistance);
+  SNIPER_FIELD(presets);
+  SNIPER_FIELD(presetIndex);
+  SNIPER_FIELD(endOfLevelPreset);
+  SNIPER_FIELD(alwaysEndOfLevelPreset);
+  SNIPER_FIELD(hideDuringView);
+  SNIPER_FIELD(currentPreset);
+  SNIPER_FIELD(collisionLayers);
+  SNIPER_FIELD(detectedDistance);
+  SNIPER_METHOD(BeginBulletView);
+  SNIPER_METHOD(RestoreView);
+  SNIPER_METHOD(EndBulletView);
+  SNIPER_METHOD(EndSlowMotion);
+  SNIPER_METHOD(SetFieldOfView);
 }
 
 SNIPER_COMPONENT_TYPE(BulletTimePreset, Component) {
-  t.Field("bulletTimeCamera", &BulletTimePreset::bulletTimeCamera);
+  SNIPER_FIELD(bulletTimeCamera);
 }
 
 // ---- The view ----

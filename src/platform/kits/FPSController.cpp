@@ -42,31 +42,31 @@ float EaseFraction(float perFrame, float dt) {
 }  // namespace
 
 SNIPER_COMPONENT_TYPE(FPSController, Component) {
-  t.Field("sensitivity", &FPSController::sensitivity);
-  t.Field("turnSmoothing", &FPSController::turnSmoothing);
-  t.Field("minPitch", &FPSController::minPitch);
-  t.Field("maxPitch", &FPSController::maxPitch);
-  t.Field("walkSpeed", &FPSController::walkSpeed);
-  t.Field("jumpSpeed", &FPSController::jumpSpeed);
-  t.Field("viewCamera", &FPSController::viewCamera);
-  t.Field("weaponCamera", &FPSController::weaponCamera);
-  t.Field("sensitivityXMult", &FPSController::sensitivityXMult);
-  t.Field("sensitivityYMult", &FPSController::sensitivityYMult);
-  t.Field("scopeNoise", &FPSController::scopeNoise);
-  t.Field("kick", &FPSController::kick);
-  t.Field("cameraTiltOffset", &FPSController::cameraTiltOffset);
-  t.Field("breathHoldTarget", &FPSController::breathHoldTarget);
-  t.Field("jumpInput", &FPSController::jumpInput);
-  t.Field("runMultiplier", &FPSController::runMultiplier);
-  t.Field("moveInput", &FPSController::moveInput);
-  t.Method("ShowWeaponView", &FPSController::ShowWeaponView);
+  SNIPER_FIELD(sensitivity);
+  SNIPER_FIELD(turnSmoothing);
+  SNIPER_FIELD(minPitch);
+  SNIPER_FIELD(maxPitch);
+  SNIPER_FIELD(walkSpeed);
+  SNIPER_FIELD(jumpSpeed);
+  SNIPER_FIELD(viewCamera);
+  SNIPER_FIELD(weaponCamera);
+  SNIPER_FIELD(sensitivityXMult);
+  SNIPER_FIELD(sensitivityYMult);
+  SNIPER_FIELD(scopeNoise);
+  SNIPER_FIELD(kick);
+  SNIPER_FIELD(cameraTiltOffset);
+  SNIPER_FIELD(breathHoldTarget);
+  SNIPER_FIELD(jumpInput);
+  SNIPER_FIELD(runMultiplier);
+  SNIPER_FIELD(moveInput);
+  SNIPER_METHOD(ShowWeaponView);
 }
 
 SNIPER_COMPONENT_TYPE(Weapon, Component) {
-  t.Method("Shoot", &Weapon::Shoot);
-  t.Method("Reload", &Weapon::Reload);
-  t.Method("ZoomToggle", &Weapon::ZoomToggle);
-  t.Method("SetWeaponActive", &Weapon::SetWeaponActive);
+  SNIPER_METHOD(Shoot);
+  SNIPER_METHOD(Reload);
+  SNIPER_METHOD(ZoomToggle);
+  SNIPER_METHOD(SetWeaponActive);
 }
 
 void FPSController::SetLookInput(float x, float y) {

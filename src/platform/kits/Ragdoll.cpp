@@ -7,10 +7,10 @@
 namespace platform {
 
 SNIPER_COMPONENT_TYPE(Ragdoll, platform::Component) {
-  t.Field("isRagdoll", &Ragdoll::isRagdoll);
-  t.Field("animator", &Ragdoll::animator);
-  t.Field("animation", &Ragdoll::animation);
-  t.Method("SetRagdoll", &Ragdoll::SetRagdoll);
+  SNIPER_FIELD(isRagdoll);
+  SNIPER_FIELD(animator);
+  SNIPER_FIELD(animation);
+  SNIPER_METHOD(SetRagdoll);
 }
 
 void Ragdoll::OnCreate() {

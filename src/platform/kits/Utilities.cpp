@@ -26,43 +26,43 @@ float StepOf(const Time& time, bool ignoreTimeScale) {
 }  // namespace
 
 SNIPER_COMPONENT_TYPE(FollowTarget, Component) {
-  t.Field("target", &FollowTarget::target);
-  t.Field("offset", &FollowTarget::offset);
-  t.Field("offsetInTargetSpace", &FollowTarget::offsetInTargetSpace);
-  t.Field("smoothTime", &FollowTarget::smoothTime);
-  t.Field("followRotation", &FollowTarget::followRotation);
-  t.Field("ignoreTimeScale", &FollowTarget::ignoreTimeScale);
-  t.Method("Snap", &FollowTarget::Snap);
+  SNIPER_FIELD(target);
+  SNIPER_FIELD(offset);
+  SNIPER_FIELD(offsetInTargetSpace);
+  SNIPER_FIELD(smoothTime);
+  SNIPER_FIELD(followRotation);
+  SNIPER_FIELD(ignoreTimeScale);
+  SNIPER_METHOD(Snap);
 }
 
 SNIPER_COMPONENT_TYPE(LookAtTarget, Component) {
-  t.Field("target", &LookAtTarget::target);
-  t.Field("worldUp", &LookAtTarget::worldUp);
-  t.Field("damping", &LookAtTarget::damping);
+  SNIPER_FIELD(target);
+  SNIPER_FIELD(worldUp);
+  SNIPER_FIELD(damping);
 }
 
 SNIPER_COMPONENT_TYPE(AutoRotate, Component) {
-  t.Field("degreesPerSecond", &AutoRotate::degreesPerSecond);
-  t.Field("worldSpace", &AutoRotate::worldSpace);
-  t.Field("ignoreTimeScale", &AutoRotate::ignoreTimeScale);
+  SNIPER_FIELD(degreesPerSecond);
+  SNIPER_FIELD(worldSpace);
+  SNIPER_FIELD(ignoreTimeScale);
 }
 
 SNIPER_COMPONENT_TYPE(CameraOrbit, Component) {
-  t.Field("target", &CameraOrbit::target);
-  t.Field("distance", &CameraOrbit::distance);
-  t.Field("yaw", &CameraOrbit::yaw);
-  t.Field("pitch", &CameraOrbit::pitch);
-  t.Field("minPitch", &CameraOrbit::minPitch);
-  t.Field("maxPitch", &CameraOrbit::maxPitch);
-  t.Field("autoSpeed", &CameraOrbit::autoSpeed);
-  t.Field("ignoreTimeScale", &CameraOrbit::ignoreTimeScale);
-  t.Method("Place", &CameraOrbit::Place);
+  SNIPER_FIELD(target);
+  SNIPER_FIELD(distance);
+  SNIPER_FIELD(yaw);
+  SNIPER_FIELD(pitch);
+  SNIPER_FIELD(minPitch);
+  SNIPER_FIELD(maxPitch);
+  SNIPER_FIELD(autoSpeed);
+  SNIPER_FIELD(ignoreTimeScale);
+  SNIPER_METHOD(Place);
 }
 
 SNIPER_COMPONENT_TYPE(ScoreKeeper, Component) {
-  t.Field("score", &ScoreKeeper::score);
-  t.Method("AddScore", &ScoreKeeper::AddScore);
-  t.Method("ResetScore", &ScoreKeeper::ResetScore);
+  SNIPER_FIELD(score);
+  SNIPER_METHOD(AddScore);
+  SNIPER_METHOD(ResetScore);
 }
 
 // FollowTarget

@@ -6,14 +6,14 @@
 namespace platform {
 
 SNIPER_COMPONENT_TYPE(WeaponHolder, Component) {
-  t.Field("weapons", &WeaponHolder::weapons);
-  t.Field("camera", &WeaponHolder::camera);
-  t.Field("currentIndex", &WeaponHolder::currentIndex);
-  t.Method("SelectWeapon", &WeaponHolder::SelectWeapon);
-  t.Method("NextWeapon", &WeaponHolder::NextWeapon);
-  t.Method("Shoot", &WeaponHolder::Shoot);
-  t.Method("Reload", &WeaponHolder::Reload);
-  t.Method("ZoomCycle", &WeaponHolder::ZoomCycle);
+  SNIPER_FIELD(weapons);
+  SNIPER_FIELD(camera);
+  SNIPER_FIELD(currentIndex);
+  SNIPER_METHOD(SelectWeapon);
+  SNIPER_METHOD(NextWeapon);
+  SNIPER_METHOD(Shoot);
+  SNIPER_METHOD(Reload);
+  SNIPER_METHOD(ZoomCycle);
 }
 
 Weapon* WeaponHolder::current() const {

@@ -9,10 +9,10 @@
 namespace platform {
 
 SNIPER_COMPONENT_TYPE(CharacterController, platform::Collider) {
-  t.Field("radius", &CharacterController::radius);
-  t.Field("height", &CharacterController::height);
-  t.Field("stepOffset", &CharacterController::stepOffset);
-  t.Field("slopeLimit", &CharacterController::slopeLimit);
+  SNIPER_FIELD(radius);
+  SNIPER_FIELD(height);
+  SNIPER_FIELD(stepOffset);
+  SNIPER_FIELD(slopeLimit);
 }
 
 int CharacterController::Move(const Vec3& motion) {

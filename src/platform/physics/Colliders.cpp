@@ -13,34 +13,34 @@
 namespace platform {
 
 SNIPER_COMPONENT_TYPE(Collider, platform::Component) {
-  t.Field("isTrigger", &Collider::isTrigger);
-  t.Field("center", &Collider::center);
+  SNIPER_FIELD(isTrigger);
+  SNIPER_FIELD(center);
 }
 
 SNIPER_COMPONENT_TYPE(BoxCollider, platform::Collider) {
-  t.Field("size", &BoxCollider::size);
+  SNIPER_FIELD(size);
 }
 
 SNIPER_COMPONENT_TYPE(SphereCollider, platform::Collider) {
-  t.Field("radius", &SphereCollider::radius);
+  SNIPER_FIELD(radius);
 }
 
 SNIPER_COMPONENT_TYPE(CapsuleCollider, platform::Collider) {
-  t.Field("radius", &CapsuleCollider::radius);
-  t.Field("height", &CapsuleCollider::height);
-  t.Field("direction", &CapsuleCollider::direction);
+  SNIPER_FIELD(radius);
+  SNIPER_FIELD(height);
+  SNIPER_FIELD(direction);
 }
 
 SNIPER_COMPONENT_TYPE(TerrainCollider, platform::Collider) {
-  t.Field("resolution", &TerrainCollider::resolution);
-  t.Field("size", &TerrainCollider::size);
-  t.Field("heights", &TerrainCollider::heights);
+  SNIPER_FIELD(resolution);
+  SNIPER_FIELD(size);
+  SNIPER_FIELD(heights);
 }
 
 SNIPER_COMPONENT_TYPE(MeshCollider, platform::Collider) {
-  t.Field("vertices", &MeshCollider::vertices);
-  t.Field("triangles", &MeshCollider::triangles);
-  t.Field("convex", &MeshCollider::convex);
+  SNIPER_FIELD(vertices);
+  SNIPER_FIELD(triangles);
+  SNIPER_FIELD(convex);
 }
 
 void Collider::OnActivate() {

@@ -6,10 +6,10 @@
 namespace platform {
 
 SNIPER_COMPONENT_TYPE(Joint, platform::Component) {
-  t.Field("connectedBody", &Joint::connectedBody);
-  t.Field("anchor", &Joint::anchor);
-  t.Field("swingLimit", &Joint::swingLimit);
-  t.Field("twistLimit", &Joint::twistLimit);
+  SNIPER_FIELD(connectedBody);
+  SNIPER_FIELD(anchor);
+  SNIPER_FIELD(swingLimit);
+  SNIPER_FIELD(twistLimit);
 }
 
 void Joint::OnActivate() {

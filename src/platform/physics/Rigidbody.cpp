@@ -5,12 +5,12 @@
 namespace platform {
 
 SNIPER_COMPONENT_TYPE(Rigidbody, platform::Component) {
-  t.Field("mass", &Rigidbody::mass);
-  t.Field("drag", &Rigidbody::drag);
-  t.Field("angularDrag", &Rigidbody::angularDrag);
-  t.Field("useGravity", &Rigidbody::useGravity);
-  t.Field("isKinematic", &Rigidbody::isKinematic);
-  t.Field("constraints", &Rigidbody::constraints);
+  SNIPER_FIELD(mass);
+  SNIPER_FIELD(drag);
+  SNIPER_FIELD(angularDrag);
+  SNIPER_FIELD(useGravity);
+  SNIPER_FIELD(isKinematic);
+  SNIPER_FIELD(constraints);
 }
 
 void Rigidbody::OnActivate() {

@@ -12,7 +12,7 @@
 namespace platform {
 
 SNIPER_COMPONENT_TYPE(AnimatedPose, Component) {
-  t.Field("amount", &AnimatedPose::amount);
+  SNIPER_FIELD(amount);
 }
 
 namespace {

@@ -8,12 +8,12 @@
 namespace platform {
 
 SNIPER_COMPONENT_TYPE(Camera, Component) {
-  t.Field("fieldOfView", &Camera::fieldOfView);
-  t.Field("nearClip", &Camera::nearClip);
-  t.Field("farClip", &Camera::farClip);
-  t.Field("depth", &Camera::depth);
-  t.Field("cullingMask", &Camera::cullingMask);
-  t.Field("clearColor", &Camera::clearColor);
+  SNIPER_FIELD(fieldOfView);
+  SNIPER_FIELD(nearClip);
+  SNIPER_FIELD(farClip);
+  SNIPER_FIELD(depth);
+  SNIPER_FIELD(cullingMask);
+  SNIPER_FIELD(clearColor);
 }
 
 Camera* Camera::main(const Scene& scene) {

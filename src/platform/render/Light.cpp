@@ -6,10 +6,10 @@ namespace platform {
 // name there.
 SNIPER_COMPONENT_TYPE(Light, platform::Component) {
   t.Field("lightType", &Light::type);
-  t.Field("color", &Light::color);
-  t.Field("intensity", &Light::intensity);
-  t.Field("range", &Light::range);
-  t.Field("spotAngle", &Light::spotAngle);
+  SNIPER_FIELD(color);
+  SNIPER_FIELD(intensity);
+  SNIPER_FIELD(range);
+  SNIPER_FIELD(spotAngle);
 }
 
 }  // namespace platform

@@ -10,11 +10,11 @@
 namespace platform {
 
 SNIPER_COMPONENT_TYPE(LineRenderer, Component) {
-  t.Field("positions", &LineRenderer::positions);
-  t.Field("width", &LineRenderer::width);
-  t.Field("color", &LineRenderer::color);
-  t.Field("useWorldSpace", &LineRenderer::useWorldSpace);
-  t.Method("SetPositionCount", &LineRenderer::SetPositionCount);
+  SNIPER_FIELD(positions);
+  SNIPER_FIELD(width);
+  SNIPER_FIELD(color);
+  SNIPER_FIELD(useWorldSpace);
+  SNIPER_METHOD(SetPositionCount);
 }
 
 void LineRenderer::SetPositionCount(int count) {

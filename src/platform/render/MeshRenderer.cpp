@@ -7,13 +7,13 @@
 namespace platform {
 
 SNIPER_COMPONENT_TYPE(MeshRenderer, Component) {
-  t.Field("mesh", &MeshRenderer::mesh);
-  t.Field("material", &MeshRenderer::material);
-  t.Field("color", &MeshRenderer::color);
-  t.Field("drawDistance", &MeshRenderer::drawDistance);
+  SNIPER_FIELD(mesh);
+  SNIPER_FIELD(material);
+  SNIPER_FIELD(color);
+  SNIPER_FIELD(drawDistance);
   t.Method("SetMesh",
            static_cast<bool (MeshRenderer::*)(const std::string&)>(&MeshRenderer::SetMesh));
-  t.Method("SetMaterial", &MeshRenderer::SetMaterial);
+  SNIPER_METHOD(SetMaterial);
 }
 
 Color MeshRenderer::SurfaceColor() const {

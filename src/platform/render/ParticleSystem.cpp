@@ -13,15 +13,15 @@
 namespace platform {
 
 SNIPER_COMPONENT_TYPE(ParticleSystem, Component) {
-  t.Field("preset", &ParticleSystem::preset);
-  t.Field("playOnAwake", &ParticleSystem::playOnAwake);
-  t.Field("color", &ParticleSystem::color);
-  t.Field("emissionScale", &ParticleSystem::emissionScale);
-  t.Field("sizeScale", &ParticleSystem::sizeScale);
-  t.Method("Play", &ParticleSystem::Play);
-  t.Method("Stop", &ParticleSystem::Stop);
-  t.Method("Clear", &ParticleSystem::Clear);
-  t.Method("Emit", &ParticleSystem::Emit);
+  SNIPER_FIELD(preset);
+  SNIPER_FIELD(playOnAwake);
+  SNIPER_FIELD(color);
+  SNIPER_FIELD(emissionScale);
+  SNIPER_FIELD(sizeScale);
+  SNIPER_METHOD(Play);
+  SNIPER_METHOD(Stop);
+  SNIPER_METHOD(Clear);
+  SNIPER_METHOD(Emit);
 }
 
 namespace {

@@ -6,10 +6,10 @@
 namespace platform {
 
 SNIPER_COMPONENT_TYPE(RenderSettings, platform::Component) {
-  t.Field("skybox", &RenderSettings::skybox);
-  t.Field("fogColor", &RenderSettings::fogColor);
-  t.Field("fogDensity", &RenderSettings::fogDensity);
-  t.Field("ambient", &RenderSettings::ambient);
+  SNIPER_FIELD(skybox);
+  SNIPER_FIELD(fogColor);
+  SNIPER_FIELD(fogDensity);
+  SNIPER_FIELD(ambient);
   t.Method("SetSkybox",
            static_cast<bool (RenderSettings::*)(const std::string&)>(&RenderSettings::SetSkybox));
 }

@@ -10,11 +10,11 @@
 namespace platform {
 
 SNIPER_COMPONENT_TYPE(TerrainRenderer, Component) {
-  t.Field("resolution", &TerrainRenderer::resolution);
-  t.Field("size", &TerrainRenderer::size);
-  t.Field("heights", &TerrainRenderer::heights);
-  t.Field("material", &TerrainRenderer::material);
-  t.Field("color", &TerrainRenderer::color);
+  SNIPER_FIELD(resolution);
+  SNIPER_FIELD(size);
+  SNIPER_FIELD(heights);
+  SNIPER_FIELD(material);
+  SNIPER_FIELD(color);
 }
 
 namespace {

@@ -25,17 +25,17 @@ float Mix(float a, float b, float t) {
 }  // namespace
 
 SNIPER_COMPONENT_TYPE(TweenComponent, Component) {
-  t.Field("curve", &TweenComponent::curve);
-  t.Field("duration", &TweenComponent::duration);
-  t.Field("startDelay", &TweenComponent::startDelay);
-  t.Field("ignoreTimeScale", &TweenComponent::ignoreTimeScale);
-  t.Field("onFinished", &TweenComponent::onFinished);
-  t.Field("playOnActivate", &TweenComponent::playOnActivate);
-  t.Method("PlayForward", &TweenComponent::PlayForward);
-  t.Method("PlayReverse", &TweenComponent::PlayReverse);
-  t.Method("Play", &TweenComponent::Play);
-  t.Method("Toggle", &TweenComponent::Toggle);
-  t.Method("ResetToBeginning", &TweenComponent::ResetToBeginning);
+  SNIPER_FIELD(curve);
+  SNIPER_FIELD(duration);
+  SNIPER_FIELD(startDelay);
+  SNIPER_FIELD(ignoreTimeScale);
+  SNIPER_FIELD(onFinished);
+  SNIPER_FIELD(playOnActivate);
+  SNIPER_METHOD(PlayForward);
+  SNIPER_METHOD(PlayReverse);
+  SNIPER_METHOD(Play);
+  SNIPER_METHOD(Toggle);
+  SNIPER_METHOD(ResetToBeginning);
 }
 
 void TweenComponent::Play(bool forward) {
@@ -92,9 +92,9 @@ void TweenComponent::OnDeactivate() {
 }
 
 SNIPER_COMPONENT_TYPE(TweenPosition, TweenComponent) {
-  t.Field("from", &TweenPosition::from);
-  t.Field("to", &TweenPosition::to);
-  t.Field("worldSpace", &TweenPosition::worldSpace);
+  SNIPER_FIELD(from);
+  SNIPER_FIELD(to);
+  SNIPER_FIELD(worldSpace);
 }
 
 void TweenPosition::Apply(float t) {
@@ -109,8 +109,8 @@ void TweenPosition::Apply(float t) {
 }
 
 SNIPER_COMPONENT_TYPE(TweenScale, TweenComponent) {
-  t.Field("from", &TweenScale::from);
-  t.Field("to", &TweenScale::to);
+  SNIPER_FIELD(from);
+  SNIPER_FIELD(to);
 }
 
 void TweenScale::Apply(float t) {
@@ -118,8 +118,8 @@ void TweenScale::Apply(float t) {
 }
 
 SNIPER_COMPONENT_TYPE(TweenAlpha, TweenComponent) {
-  t.Field("from", &TweenAlpha::from);
-  t.Field("to", &TweenAlpha::to);
+  SNIPER_FIELD(from);
+  SNIPER_FIELD(to);
 }
 
 void TweenAlpha::Apply(float t) {
@@ -127,22 +127,22 @@ void TweenAlpha::Apply(float t) {
 }
 
 SNIPER_COMPONENT_TYPE(TweenElement, Component) {
-  t.Field("move", &TweenElement::move);
-  t.Field("moveOffset", &TweenElement::moveOffset);
-  t.Field("scale", &TweenElement::scale);
-  t.Field("fade", &TweenElement::fade);
-  t.Field("openEase", &TweenElement::openEase);
-  t.Field("closeEase", &TweenElement::closeEase);
-  t.Field("duration", &TweenElement::duration);
-  t.Field("delay", &TweenElement::delay);
-  t.Field("ignoreTimeScale", &TweenElement::ignoreTimeScale);
-  t.Field("isOpen", &TweenElement::isOpen);
-  t.Field("deactivateWhenClosed", &TweenElement::deactivateWhenClosed);
-  t.Field("onOpened", &TweenElement::onOpened);
-  t.Field("onClosed", &TweenElement::onClosed);
-  t.Method("Toggle", &TweenElement::Toggle);
-  t.Method("Open", &TweenElement::Open);
-  t.Method("Close", &TweenElement::Close);
+  SNIPER_FIELD(move);
+  SNIPER_FIELD(moveOffset);
+  SNIPER_FIELD(scale);
+  SNIPER_FIELD(fade);
+  SNIPER_FIELD(openEase);
+  SNIPER_FIELD(closeEase);
+  SNIPER_FIELD(duration);
+  SNIPER_FIELD(delay);
+  SNIPER_FIELD(ignoreTimeScale);
+  SNIPER_FIELD(isOpen);
+  SNIPER_FIELD(deactivateWhenClosed);
+  SNIPER_FIELD(onOpened);
+  SNIPER_FIELD(onClosed);
+  SNIPER_METHOD(Toggle);
+  SNIPER_METHOD(Open);
+  SNIPER_METHOD(Close);
 }
 
 void TweenElement::OnCreate() {

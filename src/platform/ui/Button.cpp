@@ -6,11 +6,11 @@
 namespace platform {
 
 SNIPER_COMPONENT_TYPE(Button, Component) {
-  t.Field("interactable", &Button::interactable);
-  t.Field("onClick", &Button::onClick);
-  t.Method("Press", &Button::Press);
-  t.Method("Release", &Button::Release);
-  t.Method("Click", &Button::Click);
+  SNIPER_FIELD(interactable);
+  SNIPER_FIELD(onClick);
+  SNIPER_METHOD(Press);
+  SNIPER_METHOD(Release);
+  SNIPER_METHOD(Click);
 }
 
 bool Button::CanClick() const {

@@ -5,9 +5,9 @@
 namespace platform {
 
 SNIPER_COMPONENT_TYPE(Canvas, Component) {
-  t.Field("referenceResolution", &Canvas::referenceResolution);
-  t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-  t.Field("sortOrder", &Canvas::sortOrder);
+  SNIPER_FIELD(referenceResolution);
+  SNIPER_FIELD(matchWidthOrHeight);
+  SNIPER_FIELD(sortOrder);
 }
 
 namespace {

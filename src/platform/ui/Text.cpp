@@ -3,9 +3,9 @@
 namespace platform {
 
 SNIPER_COMPONENT_TYPE(Text, Component) {
-  t.Field("text", &Text::text);
-  t.Field("color", &Text::color);
-  t.Field("fontSize", &Text::fontSize);
+  SNIPER_FIELD(text);
+  SNIPER_FIELD(color);
+  SNIPER_FIELD(fontSize);
 }
 
 }  // namespace platform

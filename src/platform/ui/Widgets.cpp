@@ -6,28 +6,28 @@
 namespace platform {
 
 SNIPER_COMPONENT_TYPE(RectTransform, Component) {
-  t.Field("anchorMin", &RectTransform::anchorMin);
-  t.Field("anchorMax", &RectTransform::anchorMax);
-  t.Field("pivot", &RectTransform::pivot);
-  t.Field("anchoredPosition", &RectTransform::anchoredPosition);
-  t.Field("sizeDelta", &RectTransform::sizeDelta);
+  SNIPER_FIELD(anchorMin);
+  SNIPER_FIELD(anchorMax);
+  SNIPER_FIELD(pivot);
+  SNIPER_FIELD(anchoredPosition);
+  SNIPER_FIELD(sizeDelta);
 }
 
 SNIPER_COMPONENT_TYPE(Image, Component) {
-  t.Field("sprite", &Image::sprite);
-  t.Field("color", &Image::color);
-  t.Field("fillAmount", &Image::fillAmount);
-  t.Field("catchesPointers", &Image::catchesPointers);
+  SNIPER_FIELD(sprite);
+  SNIPER_FIELD(color);
+  SNIPER_FIELD(fillAmount);
+  SNIPER_FIELD(catchesPointers);
 }
 
 SNIPER_COMPONENT_TYPE(Slider, Component) {
-  t.Field("minValue", &Slider::minValue);
-  t.Field("maxValue", &Slider::maxValue);
-  t.Field("wholeNumbers", &Slider::wholeNumbers);
-  t.Field("interactable", &Slider::interactable);
-  t.Field("value", &Slider::value);
-  t.Field("onValueChanged", &Slider::onValueChanged);
-  t.Method("SetValue", &Slider::SetValue);
+  SNIPER_FIELD(minValue);
+  SNIPER_FIELD(maxValue);
+  SNIPER_FIELD(wholeNumbers);
+  SNIPER_FIELD(interactable);
+  SNIPER_FIELD(value);
+  SNIPER_FIELD(onValueChanged);
+  SNIPER_METHOD(SetValue);
 }
 
 void Slider::SetValue(float v) {

@@ -3,11 +3,11 @@
 namespace testing_support {
 
 SNIPER_COMPONENT_TYPE(Recorder, platform::Component) {
-  t.Field("label", &Recorder::label);
-  t.Field("lastValue", &Recorder::lastValue);
-  t.Method("Ping", &Recorder::Ping);
-  t.Method("Take", &Recorder::Take);
-  t.Method("Ticker", &Recorder::Ticker);
+  SNIPER_FIELD(label);
+  SNIPER_FIELD(lastValue);
+  SNIPER_METHOD(Ping);
+  SNIPER_METHOD(Take);
+  SNIPER_METHOD(Ticker);
 }
 
 std::vector<std::string>& Recorder::Journal() {

@@ -33,15 +33,15 @@ class Holder : public platform::Component {
 };
 
 SNIPER_RECORD_TYPE(Holder::Slot, "Slot") {
-  t.Field("target", &Holder::Slot::target);
-  t.Field("weight", &Holder::Slot::weight);
+  SNIPER_FIELD(target);
+  SNIPER_FIELD(weight);
 }
 
 SNIPER_COMPONENT_TYPE(Holder, platform::Component) {
-  t.Field("self", &Holder::self);
-  t.Field("outside", &Holder::outside);
-  t.Field("recorder", &Holder::recorder);
-  t.Field("slots", &Holder::slots);
+  SNIPER_FIELD(self);
+  SNIPER_FIELD(outside);
+  SNIPER_FIELD(recorder);
+  SNIPER_FIELD(slots);
 }
 
 class SceneObjectTest : public ::testing::Test {

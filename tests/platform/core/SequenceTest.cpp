@@ -77,12 +77,12 @@ class Waiter : public platform::Component {
 };
 
 SNIPER_COMPONENT_TYPE(Waiter, platform::Component) {
-  t.Method("Scaled", &Waiter::Scaled);
-  t.Method("Realtime", &Waiter::Realtime);
-  t.Method("Frames", &Waiter::Frames);
-  t.Method("Parent", &Waiter::Parent);
-  t.Method("Forever", &Waiter::Forever);
-  t.Method("Count", &Waiter::Count);
+  SNIPER_METHOD(Scaled);
+  SNIPER_METHOD(Realtime);
+  SNIPER_METHOD(Frames);
+  SNIPER_METHOD(Parent);
+  SNIPER_METHOD(Forever);
+  SNIPER_METHOD(Count);
 }
 
 Waiter* MakeWaiter(Engine& engine) {

@@ -144,63 +144,63 @@ SNIPER_ENUM(sftest::Gait, {"Walk", 0}, {"Trot", 2}, {"Gallop", 5})
 namespace sftest {
 
 SNIPER_RECORD_TYPE(SfLoot, "SfLoot") {
-  t.Field("item", &SfLoot::item);
-  t.Field("count", &SfLoot::count);
+  SNIPER_FIELD(item);
+  SNIPER_FIELD(count);
 }
 
 SNIPER_RECORD_TYPE(SfPack, "SfPack") {
-  t.Field("weight", &SfPack::weight);
-  t.Field("main", &SfPack::main);
-  t.Field("extra", &SfPack::extra);
+  SNIPER_FIELD(weight);
+  SNIPER_FIELD(main);
+  SNIPER_FIELD(extra);
 }
 
 SNIPER_COMPONENT_TYPE(SfBase, Component) {
-  t.Field("baseValue", &SfBase::baseValue);
-  t.Method("Ping", &SfBase::Ping);
+  SNIPER_FIELD(baseValue);
+  SNIPER_METHOD(Ping);
 }
 
 SNIPER_COMPONENT_TYPE(SfDerived, SfBase) {
-  t.Method("SetLevel", &SfDerived::SetLevel);
-  t.Method("Scale", &SfDerived::Scale);
-  t.Method("Say", &SfDerived::Say);
-  t.Method("Aim", &SfDerived::Aim);
+  SNIPER_METHOD(SetLevel);
+  SNIPER_METHOD(Scale);
+  SNIPER_METHOD(Say);
+  SNIPER_METHOD(Aim);
 }
 
 SNIPER_COMPONENT_TYPE(SfHealth, Component) {
-  t.Field("health", &SfHealth::health);
-  t.Field("armour", &SfHealth::armour);
+  SNIPER_FIELD(health);
+  SNIPER_FIELD(armour);
 }
 
 SNIPER_COMPONENT_TYPE(SfAbstract, Component) {}
 
 SNIPER_COMPONENT_TYPE(SfEverything, SfBase) {
-  t.Field("flag", &SfEverything::flag);
-  t.Field("count", &SfEverything::count);
-  t.Field("untouched", &SfEverything::untouched);
-  t.Field("speed", &SfEverything::speed);
-  t.Field("label", &SfEverything::label);
-  t.Field("offset", &SfEverything::offset);
-  t.Field("turn", &SfEverything::turn);
-  t.Field("tint", &SfEverything::tint);
-  t.Field("tint2", &SfEverything::tint2);
-  t.Field("gait", &SfEverything::gait);
-  t.Field("gait2", &SfEverything::gait2);
-  t.Field("target", &SfEverything::target);
-  t.Field("spare", &SfEverything::spare);
-  t.Field("partner", &SfEverything::partner);
-  t.Field("anyPart", &SfEverything::anyPart);
-  t.Field("sound", &SfEverything::sound);
-  t.Field("silence", &SfEverything::silence);
-  t.Field("odd", &SfEverything::odd);
-  t.Field("pack", &SfEverything::pack);
-  t.Field("numbers", &SfEverything::numbers);
-  t.Field("waypoints", &SfEverything::waypoints);
-  t.Field("onHit", &SfEverything::onHit);
+  SNIPER_FIELD(flag);
+  SNIPER_FIELD(count);
+  SNIPER_FIELD(untouched);
+  SNIPER_FIELD(speed);
+  SNIPER_FIELD(label);
+  SNIPER_FIELD(offset);
+  SNIPER_FIELD(turn);
+  SNIPER_FIELD(tint);
+  SNIPER_FIELD(tint2);
+  SNIPER_FIELD(gait);
+  SNIPER_FIELD(gait2);
+  SNIPER_FIELD(target);
+  SNIPER_FIELD(spare);
+  SNIPER_FIELD(partner);
+  SNIPER_FIELD(anyPart);
+  SNIPER_FIELD(sound);
+  SNIPER_FIELD(silence);
+  SNIPER_FIELD(odd);
+  SNIPER_FIELD(pack);
+  SNIPER_FIELD(numbers);
+  SNIPER_FIELD(waypoints);
+  SNIPER_FIELD(onHit);
 }
 
 SNIPER_COMPONENT_TYPE(SfProbe, Component) {
-  t.Field("value", &SfProbe::value);
-  t.Field("link", &SfProbe::link);
+  SNIPER_FIELD(value);
+  SNIPER_FIELD(link);
 }
 
 }  // namespace sftest
