@@ -43,6 +43,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Widgets.h"
+#include "support/RunFor.h"
 #include "targets/AnimalType.h"
 #include "targets/AnimationEventCaller.h"
 #include "targets/AttackerMove.h"
@@ -1350,7 +1351,7 @@ TEST(GameplayScenesTest, FadesFlashesAndHintsOfTheHud) {
       ASSERT_NE(hide, nullptr);
       EXPECT_FALSE(hide->destroy);
       hint->SetActive(true);
-      loaded.engine.RunFrames(static_cast<int>(hide->time * 60) + 10);
+      support::RunFor(loaded.engine, hide->time + 10 * kFrame);
       EXPECT_FALSE(hint->activeSelf());
     }
   }
@@ -2017,7 +2018,7 @@ TEST(GameplayScenesTest, ShotsFromTheRigWinTheFirstHunts) {
         EXPECT_EQ(loaded.gm->totalHeadShot, loaded.gm->EnemiesLeft);
       }
       // The outcome runs its course to the panel: the won rifle of level 1 first.
-      loaded.engine.RunFrames(11 * 60);
+      support::RunFor(loaded.engine, 11);
       EXPECT_TRUE(loaded.ui->gunUnlockedPanel->activeInHierarchy());
       EXPECT_FALSE(loaded.ui->LevelFailedP->activeInHierarchy());
     }

@@ -22,11 +22,13 @@
 #include "platform/services/Analytics.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Text.h"
+#include "support/RunFor.h"
 #include "targets/AnimationEventCaller.h"
 
 namespace {
 
 using platform::SceneObject;
+using support::RunFor;
 using Mode = GameManager::LevelType;
 
 constexpr int kJungleLevels = 6;  // the list that bounds unlocking in every mode
@@ -116,7 +118,6 @@ class LevelOutcome : public ::testing::Test {
     engine.RunFrame();
   }
 
-  void RunFor(double seconds) { engine.RunFrames(static_cast<int>(seconds * 60 + 0.5)); }
   int Coins() { return store->GetInt(PrefsKeys::totalcoins, 0); }
   bool Shown(const platform::Ref<SceneObject>& o) { return o && o->activeSelf(); }
   // The analytics events of this fixture's level play that carry `parameter`.
@@ -142,28 +143,28 @@ TEST_F(LevelOutcome, VictoryWaitsItsDelayTwiceAndShowsTheBannerOnTheWay) {
   gm->timerEnabled = true;
   EXPECT_TRUE(gm->StartSequence("LevelComplete", 3.0f) != 0);
 
-  RunFor(2.9);
+  RunFor(engine, 2.9);
   EXPECT_FALSE(Shown(gm->victoryObj));
-  RunFor(0.2);  // 3.1 s
+  RunFor(engine, 0.2);  // 3.1 s
   EXPECT_TRUE(Shown(gm->victoryObj));
   EXPECT_FALSE(Shown(gm->victoryStarObj));
-  RunFor(1.5);  // 4.6 s
+  RunFor(engine, 1.5);  // 4.6 s
   EXPECT_TRUE(Shown(gm->victoryStarObj));
   EXPECT_EQ(audio.Played().back(), "victory");
   EXPECT_TRUE(gm->timerEnabled);
-  RunFor(1.1);  // 5.7 s: the countdown stops, the banner goes 2 s later
+  RunFor(engine, 1.1);  // 5.7 s: the countdown stops, the banner goes 2 s later
   EXPECT_FALSE(gm->timerEnabled);
-  RunFor(1.8);  // 7.5 s
+  RunFor(engine, 1.8);  // 7.5 s
   EXPECT_TRUE(Shown(gm->victoryObj));
-  RunFor(0.3);  // 7.8 s
+  RunFor(engine, 0.3);  // 7.8 s
   EXPECT_FALSE(Shown(gm->victoryObj));
   EXPECT_FALSE(Shown(gm->victoryStarObj));
 
   // The panel and the coins come after 2 x 3 + 2.6 = 8.6 s.
-  RunFor(0.7);  // 8.5 s
+  RunFor(engine, 0.7);  // 8.5 s
   EXPECT_EQ(Coins(), 450);
   EXPECT_FALSE(Shown(ui->LevelCompleteP));
-  RunFor(0.3);  // 8.8 s
+  RunFor(engine, 0.3);  // 8.8 s
   EXPECT_EQ(Coins(), 650);
   EXPECT_TRUE(Shown(ui->LevelCompleteP));
   EXPECT_EQ(gm->coins->text, "650");
@@ -216,7 +217,7 @@ TEST_F(LevelOutcome, PayoutAndUnlockingByModeAndLevel) {
     const size_t completedBefore = Events("Completed").size();
     platform::LogCapture log;
     gm->StartSequence("LevelComplete", 2.0f);
-    RunFor(7);
+    RunFor(engine, 7);
     EXPECT_EQ(Coins(), coins + 200);
     for (const char* key : keys) {
       const bool own = c.key && std::string(key) == c.key;
@@ -243,13 +244,13 @@ TEST_F(LevelOutcome, LevelIsSettledOnceWhateverStartsTwice) {
   Build(Mode::JungleMode, 2);
   gm->StartSequence("LevelComplete", 3.0f);
   gm->StartSequence("LevelComplete", 3.0f);
-  RunFor(10);
+  RunFor(engine, 10);
   EXPECT_EQ(Coins(), 300);
   EXPECT_EQ(Events("Completed").size(), 1u);
   // A loss after the win has been shown changes nothing.
   engine.time().SetTimeScale(1);
   gm->StartSequence("LevelFailed", 1.0f);
-  RunFor(2);
+  RunFor(engine, 2);
   EXPECT_FALSE(Shown(ui->LevelFailedP));
   EXPECT_TRUE(Shown(ui->LevelCompleteP));
 
@@ -257,12 +258,12 @@ TEST_F(LevelOutcome, LevelIsSettledOnceWhateverStartsTwice) {
   // the victory that would have come later pays nothing.
   Build(Mode::JungleMode, 2);
   gm->StartSequence("LevelComplete", 3.0f);
-  RunFor(4);
+  RunFor(engine, 4);
   gm->StartSequence("LevelFailed", 3.0f);
-  RunFor(3.1);
+  RunFor(engine, 3.1);
   EXPECT_TRUE(Shown(ui->LevelFailedP));
   engine.time().SetTimeScale(1);  // even if something let time run again
-  RunFor(5);
+  RunFor(engine, 5);
   EXPECT_EQ(Coins(), 300);
   EXPECT_FALSE(Shown(ui->LevelCompleteP));
   EXPECT_EQ(Events("Failed").size(), 1u);
@@ -272,9 +273,9 @@ TEST_F(LevelOutcome, FailureWaitsItsDelayShowsThePanelAndPaysNothing) {
   store->SetInt(PrefsKeys::totalcoins, 100);
   Build(Mode::SafariMode, 4);
   gm->StartSequence("LevelFailed", 2.0f);
-  RunFor(1.9);
+  RunFor(engine, 1.9);
   EXPECT_FALSE(Shown(ui->LevelFailedP));
-  RunFor(0.2);
+  RunFor(engine, 0.2);
   EXPECT_TRUE(Shown(ui->LevelFailedP));
   EXPECT_TRUE(Shown(ui->Canvas));
   EXPECT_EQ(engine.time().TimeScale(), 0.0f);
@@ -286,7 +287,7 @@ TEST_F(LevelOutcome, FailureWaitsItsDelayShowsThePanelAndPaysNothing) {
 
   Build(Mode::FreeRoamMode, 1);
   gm->StartSequence("LevelFailed", 1.0f);
-  RunFor(1.2);
+  RunFor(engine, 1.2);
   EXPECT_TRUE(Shown(ui->LevelFailedP));
   EXPECT_EQ(Events("Failed").size(), 1u);  // free roam reports no failure
 }
@@ -307,7 +308,7 @@ TEST_F(LevelOutcome, WonGunPanelAfterLevelsOneAndFiveUntilTheGunIsOwned) {
     for (int n = 2; n <= 4; ++n) store->SetInt(PrefsKeys::guns(n), n == c.ownedGun ? 1 : 0);
     Build(Mode::JungleMode, c.level);
     gm->StartSequence("LevelComplete", 1.0f);
-    RunFor(5);
+    RunFor(engine, 5);
     EXPECT_EQ(Shown(ui->gunUnlockedPanel), c.gunPanel);
     EXPECT_EQ(Shown(ui->gunUnlockedCamera), c.gunPanel);
     EXPECT_EQ(Shown(ui->LevelCompleteP), !c.gunPanel);
@@ -322,7 +323,7 @@ TEST_F(LevelOutcome, ClaimedGunIsOwnedEquippedAndNotOfferedAgain) {
     for (int round = 0; round < 2; ++round) {
       Build(Mode::SafariMode, level);
       gm->StartSequence("LevelComplete", 1.0f);
-      RunFor(5);
+      RunFor(engine, 5);
       if (round == 0) {
         ASSERT_TRUE(Shown(ui->gunUnlockedPanel));
         EXPECT_EQ(engine.time().TimeScale(), 1.0f);  // the won gun shows in a live scene
@@ -345,29 +346,29 @@ TEST_F(LevelOutcome, ClaimedGunIsOwnedEquippedAndNotOfferedAgain) {
 TEST_F(LevelOutcome, ChallengeCountdownFollowsGameTimeSquared) {
   Build(Mode::ChallangeMode, 2);
   ASSERT_EQ(gm->gameplayTimer, 60.0f);
-  RunFor(2);
+  RunFor(engine, 2);
   EXPECT_EQ(gm->gameplayTimer, 60.0f);  // the objective panel is still up
   ui->HowToPlayOff();
   EXPECT_TRUE(gm->timerEnabled);
-  RunFor(1);
+  RunFor(engine, 1);
   EXPECT_NEAR(gm->gameplayTimer, 59.0f, 0.02f);
 
   ui->PauseGame();
-  RunFor(5);
+  RunFor(engine, 5);
   EXPECT_NEAR(gm->gameplayTimer, 59.0f, 0.02f);
   ui->ResumeGame();
 
   engine.time().SetTimeScale(0.2f);  // the bullet camera's slow motion
-  RunFor(2);                         // 0.4 s of game time, 0.08 s off the clock
+  RunFor(engine, 2);                 // 0.4 s of game time, 0.08 s off the clock
   EXPECT_NEAR(gm->gameplayTimer, 58.92f, 0.01f);
   engine.time().SetTimeScale(1);
 
   // Out of time: the failed panel one second later.
   gm->gameplayTimer = 0.1f;
-  RunFor(0.15);
+  RunFor(engine, 0.15);
   EXPECT_FALSE(gm->timerEnabled);
   EXPECT_FALSE(Shown(ui->LevelFailedP));
-  RunFor(1.0);
+  RunFor(engine, 1.0);
   EXPECT_TRUE(Shown(ui->LevelFailedP));
   EXPECT_EQ(Events("Failed").back().name, "LevelProgressionChallange");
 
@@ -375,7 +376,7 @@ TEST_F(LevelOutcome, ChallengeCountdownFollowsGameTimeSquared) {
   Build(Mode::JungleMode, 2);
   gm->gameplayTimer = 30;
   gm->timerEnabled = true;
-  RunFor(1);
+  RunFor(engine, 1);
   EXPECT_EQ(gm->gameplayTimer, 30.0f);
 }
 
@@ -415,22 +416,22 @@ TEST_F(Bites, FirstBiteHurtsAndSendsTheDinosaurBackTheSecondKills) {
   EXPECT_EQ(Heard("player hit"), 1);
   EXPECT_TRUE(gm->hitFlashTween->object().activeSelf());  // the red flash
   EXPECT_FALSE(gm->reverseAnimIsRunning);
-  RunFor(0.05);
+  RunFor(engine, 0.05);
   EXPECT_TRUE(gm->reverseAnimIsRunning);
   EXPECT_EQ(animator->currentState(), "R_AttackMidAir");
   EXPECT_FLOAT_EQ(animator->speed, 0.3f);
 
   // Long after the first bite, the second one still ends the level play.
-  RunFor(30);
+  RunFor(engine, 30);
   EXPECT_FALSE(Shown(ui->LevelFailedP));
   EXPECT_EQ(Heard("player die"), 0);
   gm->PlayerIsHit();
   EXPECT_EQ(caller->hitCount, 2);
   EXPECT_EQ(Heard("player hit"), 2);
-  RunFor(0.9);
+  RunFor(engine, 0.9);
   EXPECT_EQ(Heard("player die"), 0);
   EXPECT_FALSE(Shown(ui->LevelFailedP));
-  RunFor(0.2);
+  RunFor(engine, 0.2);
   EXPECT_EQ(Heard("player die"), 1);
   EXPECT_TRUE(Shown(ui->LevelFailedP));
 }
@@ -448,7 +449,7 @@ TEST_F(Bites, TheRecoilPlaysOnTheAnimatorTheAttackerNames) {
   platform::LogCapture log;
   gm->PlayerIsHit();
   EXPECT_TRUE(log.Contains("hit collider 1 increment of one 1"));
-  RunFor(0.05);
+  RunFor(engine, 0.05);
   EXPECT_EQ(rig->currentState(), "R_AttackMidAir");
   EXPECT_FLOAT_EQ(rig->speed, 0.3f);
   EXPECT_NE(animator->currentState(), "R_AttackMidAir");
@@ -459,7 +460,7 @@ TEST_F(Bites, WithoutAnAttackerBitesAreHarmless) {
   Build(Mode::JungleMode, 2);
   audio.Clear();
   for (int i = 0; i < 3; ++i) gm->PlayerIsHit();
-  RunFor(3);
+  RunFor(engine, 3);
   EXPECT_TRUE(audio.Played().empty());
   EXPECT_FALSE(Shown(ui->LevelFailedP));
 }
@@ -469,9 +470,9 @@ TEST_F(LevelOutcome, SmallOperationsByName) {
   // The slow bullet lasts three seconds of game time.
   EXPECT_TRUE(gm->CallMethod("SetSlowBullet"));
   EXPECT_TRUE(gm->slowBullet);
-  RunFor(2.9);
+  RunFor(engine, 2.9);
   EXPECT_TRUE(gm->slowBullet);
-  RunFor(0.2);
+  RunFor(engine, 0.2);
   EXPECT_FALSE(gm->slowBullet);
 
   EXPECT_TRUE(gm->CallMethod("ReverseAnimIsRunning", true));
@@ -526,18 +527,18 @@ TEST_F(LevelOutcome, EndingOfTheSixteenthLevel) {
   engine.RunFrame();
   ui->HowToPlayOff();
   gm->StartSequence("endingShaska");
-  RunFor(2.9);
+  RunFor(engine, 2.9);
   EXPECT_FALSE(Shown(gm->endingshaska));
   EXPECT_TRUE(Shown(ui->InGameUI));
-  RunFor(0.2);
+  RunFor(engine, 0.2);
   EXPECT_TRUE(Shown(gm->endingshaska));
   EXPECT_EQ(walk->currentState(), "Walk");
   EXPECT_FALSE(Shown(ui->InGameUI));
   EXPECT_FALSE(Shown(gm->player));
   // Then the level completes with a delay of 2 s: 2 x 2 + 2.6 s later.
-  RunFor(6.3);
+  RunFor(engine, 6.3);
   EXPECT_FALSE(Shown(ui->LevelCompleteP));
-  RunFor(0.4);
+  RunFor(engine, 0.4);
   EXPECT_TRUE(Shown(ui->LevelCompleteP));
 }
 

@@ -22,6 +22,7 @@
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Widgets.h"
+#include "support/RunFor.h"
 #include "targets/animalMove.h"
 #include "targets/carmove.h"
 #include "weapon/FPSInputController.h"
@@ -31,6 +32,7 @@ namespace {
 
 using platform::Scene;
 using platform::SceneObject;
+using support::RunFor;
 using Mode = GameManager::LevelType;
 
 constexpr int kLevels = 4;
@@ -164,7 +166,6 @@ class Hud : public ::testing::Test {
     audio.Clear();
   }
 
-  void RunFor(double seconds) { engine.RunFrames(static_cast<int>(seconds * 60 + 0.5)); }
   bool Shown(const platform::Ref<SceneObject>& o) { return o && o->activeSelf(); }
   std::vector<std::string> Heard() const { return audio.Played(); }
 
@@ -195,7 +196,7 @@ TEST_F(Hud, ObjectivePanelFirstThenTheChallengeClockRuns) {
   EXPECT_FALSE(Shown(ui->InGameUI));
   EXPECT_TRUE(Shown(ui->timerBg));
   EXPECT_EQ(ui->gameplayTimerText->text, "01:15:46");  // shown, not counting
-  RunFor(1);
+  RunFor(engine, 1);
   EXPECT_EQ(ui->gameplayTimerText->text, "01:15:46");
 
   EXPECT_TRUE(ui->CallMethod("HowToPlayOff"));
@@ -203,7 +204,7 @@ TEST_F(Hud, ObjectivePanelFirstThenTheChallengeClockRuns) {
   EXPECT_TRUE(Shown(ui->InGameUI));
   EXPECT_FALSE(Shown(ui->BriefPanel));
   EXPECT_TRUE(gm->timerEnabled);
-  RunFor(1);
+  RunFor(engine, 1);
   EXPECT_NEAR(gm->gameplayTimer, 74.456f, 0.02f);
   ui->PauseGame();
   engine.RunFrame();  // the clock stands; the text catches up with it
@@ -214,7 +215,7 @@ TEST_F(Hud, ObjectivePanelFirstThenTheChallengeClockRuns) {
   Build(Mode::JungleMode, 2);
   ui->gameplayTimerText->text = "untouched";
   ui->HowToPlayOff();
-  RunFor(0.5);
+  RunFor(engine, 0.5);
   EXPECT_FALSE(gm->timerEnabled);
   EXPECT_EQ(ui->gameplayTimerText->text, "untouched");
 }
@@ -227,11 +228,11 @@ TEST_F(Hud, ScopeButtonIsLockedForHalfASecondAfterEachToggle) {
   EXPECT_TRUE(ui->betweenScope);
   EXPECT_TRUE(Shown(&ui->ScopeZoomSlider->object()));
   EXPECT_EQ(ui->ScopeZoomSlider->value, 0.0f);
-  RunFor(0.3);
+  RunFor(engine, 0.3);
   ui->ScopeToggle();  // a second tap within the lock counts for nothing
   EXPECT_TRUE(ui->scopeActive);
   EXPECT_EQ(Heard(), std::vector<std::string>{"scope"});
-  RunFor(0.25);
+  RunFor(engine, 0.25);
   EXPECT_FALSE(ui->betweenScope);
   ui->ScopeToggle();
   EXPECT_FALSE(ui->scopeActive);
@@ -262,7 +263,7 @@ TEST_F(Hud, PauseStopsGameTimeAndResumeAppliesTheSensitivityToBothAxes) {
   EXPECT_FALSE(Shown(ui->InGameUI));
   EXPECT_EQ(Heard(), std::vector<std::string>{"tap"});
   const double before = engine.time().ScaledTime();
-  RunFor(1);
+  RunFor(engine, 1);
   EXPECT_EQ(engine.time().ScaledTime(), before);
 
   ui->mouseSenstivitylider->value = 2.25f;
@@ -282,9 +283,9 @@ TEST_F(Hud, RestartReloadsTheSceneAfterTwoRealSecondsEvenWhilePaused) {
   loads.clear();
   ui->Restart();
   EXPECT_TRUE(Shown(ui->loadingPanel));
-  RunFor(1.9);
+  RunFor(engine, 1.9);
   EXPECT_TRUE(loads.empty());
-  RunFor(0.2);
+  RunFor(engine, 0.2);
   EXPECT_EQ(loads, std::vector<int>{1});
   EXPECT_EQ(engine.scene().buildIndex(), 1);
   EXPECT_EQ(store->GetInt(PrefsKeys::CurrentSceneOne, 0), 3);  // the same level again
@@ -308,9 +309,9 @@ TEST_F(Hud, NextLevelReloadsWithTheNextNumberAndAfterTheLastGoesToTheModes) {
   if (ads) {
     EXPECT_EQ(ads->calls, (std::vector<std::string>{"SHOW_INTERTITIAL 4", "HIDE_BANNER"}));
   }
-  RunFor(1.9);
+  RunFor(engine, 1.9);
   EXPECT_TRUE(loads.empty());
-  RunFor(0.2);
+  RunFor(engine, 0.2);
   EXPECT_EQ(loads, std::vector<int>{1});
   EXPECT_FALSE(MainMenuController::showModeSelection);
   EXPECT_EQ(ui->currentScenePart, kLevels);
@@ -400,7 +401,7 @@ TEST_F(Hud, RadioChatterAfterAKillAndAMiss) {
   Build(Mode::JungleMode, 2);
   const double start = engine.time().ScaledTime();
   ui->randomKillSounds();
-  RunFor(4);
+  RunFor(engine, 4);
   const auto oneShots = audio.EntriesOf(platform::AudioCommandKind::kOneShot);
   ASSERT_EQ(oneShots.size(), 3u);
   EXPECT_EQ(oneShots[0].clip, "walkie");
@@ -413,10 +414,10 @@ TEST_F(Hud, RadioChatterAfterAKillAndAMiss) {
   audio.Clear();
   ui->randomMissedSound();
   ui->PauseGame();  // the radio waits with the game
-  RunFor(3);
+  RunFor(engine, 3);
   EXPECT_EQ(Heard(), std::vector<std::string>{"tap"});
   ui->ResumeGame();
-  RunFor(3.1);
+  RunFor(engine, 3.1);
   EXPECT_EQ(Heard(), (std::vector<std::string>{"tap", "tap", "walkie", "missed 1", "walkie"}));
 }
 
@@ -447,7 +448,7 @@ TEST_F(Hud, TheAlarmSendsEveryLiveRunnerOffAndStopsItsWalk) {
   SceneObject* untagged = Make(s, "Wolf");
   auto* untaggedRunner = untagged->AddComponent<carmove>();
   untaggedRunner->SetEnabled(false);
-  RunFor(0.1);
+  RunFor(engine, 0.1);
 
   EXPECT_TRUE(ui->CallMethod("EnemyInvoke"));
   EXPECT_TRUE(alive.runner->enabled());
@@ -465,7 +466,7 @@ TEST_F(Hud, TextsTheTargetsAndMissionsShow) {
   ui->showAchievementText();
   EXPECT_TRUE(Shown(&ui->achievmentHitText->object()));
   EXPECT_EQ(ui->achievmentHitText->numberLerp, 23.0f);
-  RunFor(1);
+  RunFor(engine, 1);
   EXPECT_EQ(ui->achievmentHitText->showtext->text, "GREAT SHOT!\n DISTANCE 23 METERS");
 
   ui->EnemyAlertedShow();

@@ -12,6 +12,7 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/core/Engine.h"
+#include "support/RunFor.h"
 #include "targets/DinoInPlayerAreaChecker.h"
 #include "targets/PlayAnimationScript.h"
 
@@ -126,7 +127,7 @@ TEST_F(AttackerMoveTest, RunsAtItsPathOrBacksAwayFacingThePlayer) {
 
   // Charging again it reaches the point, takes the next one and turns to it.
   mover->test = true;
-  engine.RunFrames(60 * 5);
+  support::RunFor(engine, 5);
   EXPECT_EQ(mover->currentWaypoint, 1);
   EXPECT_GT(body.position().x, 0);
 

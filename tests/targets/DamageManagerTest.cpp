@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/Text.h"
+#include "support/RunFor.h"
 #include "targets/Enemy.h"
 #include "targets/StairDismount.h"
 #include "targets/WatchedBy.h"
@@ -32,6 +32,7 @@ namespace {
 using platform::Ref;
 using platform::SceneObject;
 using platform::Vec3;
+using support::RunFor;
 
 // A guard: a root tagged "EnemyParent" with its walker, watch list, animator, controller,
 // ragdoll and impact, and one limb (its chest) the shots strike.
@@ -113,8 +114,6 @@ class DamageManagerTest : public ::testing::Test {
     engine.RunFrame();
     return ref;
   }
-
-  void Advance(float seconds) { engine.RunFrames(static_cast<int>(std::ceil(seconds * 60.0f))); }
 
   // Scaled time runs again after a result panel stopped it.
   void Resume() {
@@ -212,9 +211,9 @@ TEST_F(DamageManagerTest, ADeadGuardFallsStopsIsUntaggedFreesThePrisonerAndGoesA
   EXPECT_FALSE(gm->IsSequenceRunning("LevelComplete"));
   EXPECT_FALSE(gm->isEnemyAttacking);
 
-  Advance(2.7f);
+  RunFor(engine, 2.7f);
   EXPECT_TRUE(body);
-  Advance(0.1f);
+  RunFor(engine, 0.1f);
   EXPECT_FALSE(body);
 }
 
@@ -232,9 +231,9 @@ TEST_F(DamageManagerTest, TheLastHumanDownEndsTheLevelOrStartsTheStoryEnding) {
       EXPECT_FALSE(gm->IsSequenceRunning("LevelComplete"));
       continue;
     }
-    Advance(1.9f);
+    RunFor(engine, 1.9f);
     EXPECT_FALSE(gm->victoryObj->activeSelf());
-    Advance(0.2f);
+    RunFor(engine, 0.2f);
     EXPECT_TRUE(gm->victoryObj->activeSelf());
   }
 }
@@ -254,9 +253,9 @@ TEST_F(DamageManagerTest, AFatalZoneEndsAGuardQuietly) {
   EXPECT_FALSE(g.ragdoll->IsRagdoll());
   EXPECT_FALSE(gm->isEnemyAttacking);
   EXPECT_FALSE(gm->IsSequenceRunning("endingShaska"));
-  Advance(1.9f);
+  RunFor(engine, 1.9f);
   EXPECT_FALSE(gm->victoryObj->activeSelf());
-  Advance(0.2f);
+  RunFor(engine, 0.2f);
   EXPECT_TRUE(gm->victoryObj->activeSelf());
   EXPECT_TRUE(body);
   EXPECT_FALSE(ui->LevelFailedP->activeSelf());
@@ -311,10 +310,10 @@ TEST_P(Witnesses, DecideWhetherTheKillFailsTheLevel) {
     EXPECT_NEAR(other.root->transform().up().y, 1, 1e-4f);
     EXPECT_EQ(alert->text, "Police has seen you killing !");
   }
-  Advance(1.9f);
+  RunFor(engine, 1.9f);
   EXPECT_FALSE(ui->LevelFailedP->activeSelf());
   EXPECT_FALSE(alert->object().activeSelf());
-  Advance(0.2f);
+  RunFor(engine, 0.2f);
   EXPECT_EQ(ui->LevelFailedP->activeSelf(), c.fails);
   EXPECT_EQ(alert->object().activeSelf(), c.fails);
 }
@@ -346,9 +345,9 @@ TEST_F(DamageManagerTest, ASecondWitnessedKillDuringTheAlarmDoesNotRaiseItAgain)
   }
   Finish(3);
   first.Shoot(100);
-  Advance(1);
+  RunFor(engine, 1);
   second.Shoot(100);
-  Advance(1.1f);
+  RunFor(engine, 1.1f);
   EXPECT_TRUE(ui->LevelFailedP->activeSelf());
   EXPECT_TRUE(alert->object().activeSelf());
   EXPECT_FALSE(ui->IsInvoking("EnemyAlertedShow"));
@@ -356,7 +355,7 @@ TEST_F(DamageManagerTest, ASecondWitnessedKillDuringTheAlarmDoesNotRaiseItAgain)
   Resume();
   alert->object().SetActive(false);
   alert->SetText("");
-  Advance(1.5f);
+  RunFor(engine, 1.5f);
   EXPECT_FALSE(alert->object().activeSelf());
   EXPECT_EQ(alert->text, "");
 }

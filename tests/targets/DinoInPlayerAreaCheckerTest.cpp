@@ -19,6 +19,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "support/RunFor.h"
 #include "targets/AnimationEventCaller.h"
 #include "targets/AttackerMove.h"
 #include "targets/EnemyDeath.h"
@@ -29,6 +30,7 @@ namespace {
 
 using platform::SceneObject;
 using platform::Vec3;
+using support::RunFor;
 
 constexpr float kRunSpeed = 3;
 constexpr float kLeapSpeed = 6;
@@ -133,7 +135,6 @@ class ChargeCycle : public ::testing::Test {
     }
     return -1;
   }
-  void RunFor(float seconds) { engine.RunFrames(static_cast<int>(seconds / kFrame + 0.5f)); }
   float DinoZ() const { return dino->transform().position().z; }
   bool AreaOn() const { return areaObject->GetComponent<platform::BoxCollider>()->enabled(); }
   bool Leaping() const { return mover->Speed == kLeapSpeed; }
@@ -162,18 +163,18 @@ class ChargeCycle : public ::testing::Test {
 };
 
 TEST_F(ChargeCycle, WaitsForTheFirstHitThenChargesAThirdOfASecondLater) {
-  RunFor(2);
+  RunFor(engine, 2);
   EXPECT_EQ(DinoZ(), 0);
   EXPECT_FALSE(mover->enabled());
   EXPECT_EQ(gm->animEventCaller.get(), biter);
 
   bodyZone->death_enemy();
-  RunFor(0.25f);
+  RunFor(engine, 0.25f);
   EXPECT_FALSE(mover->enabled());
   EXPECT_EQ(DinoZ(), 0);
-  RunFor(0.1f);
+  RunFor(engine, 0.1f);
   EXPECT_TRUE(mover->enabled());
-  RunFor(0.5f);
+  RunFor(engine, 0.5f);
   EXPECT_NEAR(DinoZ(), kRunSpeed * (0.35f + 0.5f - 0.3f), kRunSpeed * kFrame * 1.5f);
   EXPECT_FALSE(area->triggerCalledOnce);
 }
@@ -192,10 +193,10 @@ TEST_F(ChargeCycle, TwoBitesKillThePlayer) {
   area->sharedSpeedWayPointAndAnimaton = kLeapSpeed + 1;
   ASSERT_GT(RunUntil([&] { return !AreaOn(); }, 1), 0);
   EXPECT_TRUE(area->triggerCalledOnce);
-  RunFor(0.15f);
+  RunFor(engine, 0.15f);
   EXPECT_TRUE(area->triggerCalledOnce);
   EXPECT_EQ(area->firstRun, 0);
-  RunFor(0.1f);
+  RunFor(engine, 0.1f);
   EXPECT_FALSE(area->triggerCalledOnce);
   EXPECT_EQ(area->firstRun, 1);
   EXPECT_FALSE(AreaOn());
@@ -210,7 +211,7 @@ TEST_F(ChargeCycle, TwoBitesKillThePlayer) {
   // The bite: the player is hurt and the dinosaur recoils.
   ASSERT_GT(RunUntil([&] { return biter->hitCount == 1; }, 5), 0) << "no bite";
   EXPECT_FALSE(gm->IsSequenceRunning("LevelFailed"));
-  RunFor(0.05f);
+  RunFor(engine, 0.05f);
   EXPECT_TRUE(gm->reverseAnimIsRunning);
   EXPECT_EQ(animator->currentState(), "R_AttackMidAir");
   EXPECT_FLOAT_EQ(animator->speed, 0.3f);
@@ -218,7 +219,7 @@ TEST_F(ChargeCycle, TwoBitesKillThePlayer) {
   // Its body reaches the waypoint volume and it backs off, still facing the player.
   ASSERT_GT(RunUntil([&] { return !mover->test; }, 1), 0) << "never turned back";
   const float turnedAt = DinoZ();
-  RunFor(1);
+  RunFor(engine, 1);
   EXPECT_NEAR(DinoZ(), turnedAt - kLeapSpeed, 0.2f);
   EXPECT_NEAR(dino->transform().forward().z, 1, 1e-4f);
 
@@ -229,7 +230,7 @@ TEST_F(ChargeCycle, TwoBitesKillThePlayer) {
   EXPECT_EQ(animator->speed, 0);
   EXPECT_FALSE(gm->reverseAnimIsRunning);
   const float pausedAt = DinoZ();
-  RunFor(2.9f);
+  RunFor(engine, 2.9f);
   EXPECT_EQ(DinoZ(), pausedAt);
   EXPECT_FALSE(AreaOn());
   ASSERT_GT(RunUntil([&] { return Leaping(); }, 0.3f), 0) << "no second leap";
@@ -241,7 +242,7 @@ TEST_F(ChargeCycle, TwoBitesKillThePlayer) {
   ASSERT_GT(RunUntil([&] { return biter->hitCount == 2; }, 5), 0) << "no second bite";
   EXPECT_TRUE(gm->IsSequenceRunning("LevelFailed"));
   EXPECT_FALSE(ui->LevelFailedP->activeSelf());
-  RunFor(1.1f);
+  RunFor(engine, 1.1f);
   EXPECT_TRUE(ui->LevelFailedP->activeSelf());
 }
 

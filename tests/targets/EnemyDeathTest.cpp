@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/Text.h"
+#include "support/RunFor.h"
 #include "targets/AnimationEventCaller.h"
 #include "targets/AttackerMove.h"
 #include "targets/PlayAnimationScript.h"
@@ -34,6 +34,7 @@ namespace {
 using platform::Component;
 using platform::SceneObject;
 using platform::Vec3;
+using support::RunFor;
 using Mode = GameManager::LevelType;
 
 struct ZoneSetup {
@@ -119,8 +120,6 @@ class EnemyDeathTest : public ::testing::Test {
     c->SetEnabled(enabled);
     return c;
   }
-
-  void Advance(float seconds) { engine.RunFrames(static_cast<int>(std::ceil(seconds * 60.0f))); }
 
   platform::Engine engine;
   platform::PhysicsSystem physics{engine};
@@ -264,11 +263,11 @@ TEST_F(EnemyDeathTest, KillPlaysTheDeathStopsTheAnimalAndTidiesItAway) {
   // Both zones stop being animals at once, so a later bullet through the carcass only misses.
   for (EnemyDeath* zone : deer.zones) EXPECT_EQ(zone->object().tag(), "Untagged");
 
-  Advance(1.05f);
+  RunFor(engine, 1.05f);
   ASSERT_TRUE(root);
   EXPECT_TRUE(root->GetComponentsInChildren<EnemyDeath>().empty());
   EXPECT_TRUE(root->GetComponentsInChildren<Hit_Normal>().empty());
-  Advance(2.0f);
+  RunFor(engine, 2.0f);
   EXPECT_FALSE(root);
 }
 
@@ -383,9 +382,9 @@ TEST_F(AttackerTest, FirstHitStartsTheChargeAndTheSecondKills) {
   EXPECT_FALSE(body.isdead);
   EXPECT_EQ(body.object().tag(), "Animal");
   EXPECT_FALSE(runner->enabled());
-  Advance(0.25f);
+  RunFor(engine, 0.25f);
   EXPECT_FALSE(charge->enabled());
-  Advance(0.1f);
+  RunFor(engine, 0.1f);
   EXPECT_TRUE(charge->enabled());
   EXPECT_TRUE(point->enabled());
 
@@ -435,7 +434,7 @@ TEST_F(EnemyDeathTest, FreeRoamKillCountsAndAsksForANewAnimalWhereTheOldOneFell)
     deer.zone().death_enemy();
     EXPECT_EQ(gm->freeModeKilled, 1);
     EXPECT_EQ(kills->text, scoreadd ? "1 / " + std::to_string(herd) : "1");
-    Advance(1.1f);
+    RunFor(engine, 1.1f);
     platform::Transform* newcomer = gm->freeRoamAnimals->transform().Find("Boar(Clone)");
     ASSERT_NE(newcomer, nullptr);
     EXPECT_TRUE(platform::Approximately(newcomer->position(), Vec3{5, 0, 40}));
@@ -492,7 +491,7 @@ TEST_F(ContactTest, UsableBodiesFlinchTheAnimalTwiceAndKillItTheThirdTime) {
   EXPECT_EQ(CountNamed("Spark(Clone)"), 1);
   EXPECT_EQ(CountNamed("Hole(Clone)"), 1);
   EXPECT_FALSE(runner->enabled());
-  Advance(1.1f);
+  RunFor(engine, 1.1f);
   EXPECT_TRUE(runner->enabled());
 
   // A body counts once, however often it comes back.
@@ -551,7 +550,7 @@ TEST_F(BiteTest, ATouchRightAfterAHurtIsIgnoredWhileNoBiteHasCounted) {
   head->calledOnce = true;
   Bite();
   EXPECT_EQ(biter->hitCount, 0);
-  Advance(0.1f);
+  RunFor(engine, 0.1f);
   EXPECT_FALSE(head->calledOnce);
   Bite();
   EXPECT_EQ(biter->hitCount, 1);

@@ -10,11 +10,13 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/core/Engine.h"
+#include "support/RunFor.h"
 
 namespace {
 
 using platform::SceneObject;
 using platform::Vec3;
+using support::RunFor;
 
 class MoveMeTest : public ::testing::Test {
  protected:
@@ -29,7 +31,6 @@ class MoveMeTest : public ::testing::Test {
   }
 
   // Real seconds at 60 frames a second.
-  void RunFor(float seconds) { engine.RunFrames(static_cast<int>(seconds * 60 + 0.5f)); }
 
   platform::Engine engine;
   platform::Scene* scene = nullptr;
@@ -41,14 +42,14 @@ TEST_F(MoveMeTest, TravelsInItsOwnAxesAtNormalSpeedOnly) {
   mover->translation = {1, 2, 10};
   mover->direction = -1;
   const platform::Transform& t = mover->transform();
-  RunFor(1);
+  RunFor(engine, 1);
   // Forward (own z, reversed by direction) is world +x turned back: -x; own x is world -z.
   EXPECT_TRUE(platform::Approximately(t.position(), Vec3{-10, 2, -1}, 1e-3f));
 
   for (float scale : {0.04f, 0.5f, 0.99f}) {
     engine.time().SetTimeScale(scale);
     const Vec3 before = t.position();
-    RunFor(1);
+    RunFor(engine, 1);
     EXPECT_TRUE(platform::Approximately(t.position(), before)) << scale;
   }
 }
@@ -59,7 +60,7 @@ TEST_F(MoveMeTest, SpinKeepsItsRealTimeRateInSlowMotion) {
     mover->rotate = true;
     mover->rotation = {0, 30, 0};
     engine.time().SetTimeScale(scale);
-    RunFor(2);
+    RunFor(engine, 2);
     // Whole physics steps only: allow one step's turn.
     const float oneStep = 30 * engine.time().FixedStep() / scale;
     EXPECT_NEAR(mover->transform().eulerAngles().y, 90 + 60, oneStep + 1e-2f) << scale;

@@ -14,6 +14,7 @@
 #include "platform/kits/Ragdoll.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "support/RunFor.h"
 #include "targets/Enemy.h"
 #include "weapon/Hit_Body.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 using platform::SceneObject;
 using platform::Vec3;
+using support::RunFor;
 
 struct Guard {
   SceneObject* root = nullptr;
@@ -70,8 +72,6 @@ class ObjectCollisionTest : public ::testing::Test {
     gm->EnemiesLeft = guards;
   }
 
-  void RunFor(float seconds) { engine.RunFrames(static_cast<int>(seconds * 60 + 0.5f)); }
-
   platform::Engine engine;
   platform::PhysicsSystem physics{engine};
   platform::Scene* scene = nullptr;
@@ -93,22 +93,22 @@ TEST_F(ObjectCollisionTest, TheLastGuardCrushedCompletesTheLevelOnePlusTwoSecond
   EXPECT_FALSE(first.controller->enabled());
   EXPECT_EQ(first.walker->Speed, 0);
   EXPECT_EQ(gm->EnemiesLeft, 1);
-  RunFor(1.2f);
+  RunFor(engine, 1.2f);
   EXPECT_FALSE(gm->IsSequenceRunning("LevelComplete"));  // one still stands
-  RunFor(1.7f);
+  RunFor(engine, 1.7f);
   EXPECT_TRUE(firstBody);
-  RunFor(0.2f);
+  RunFor(engine, 0.2f);
   EXPECT_FALSE(firstBody);  // taken away 3 s after the crush
 
   Hit(last);
   EXPECT_EQ(gm->EnemiesLeft, 0);
-  RunFor(0.95f);
+  RunFor(engine, 0.95f);
   EXPECT_FALSE(gm->IsSequenceRunning("LevelComplete"));
-  RunFor(0.1f);
+  RunFor(engine, 0.1f);
   EXPECT_TRUE(gm->IsSequenceRunning("LevelComplete"));
-  RunFor(1.9f);
+  RunFor(engine, 1.9f);
   EXPECT_FALSE(victory->activeSelf());
-  RunFor(0.1f);
+  RunFor(engine, 0.1f);
   EXPECT_TRUE(victory->activeSelf());
 }
 
@@ -133,7 +133,7 @@ TEST_P(Ignored, LeavesTheBodyAndTheCountAlone) {
   platform::LogCapture log;
 
   Hit(g);
-  RunFor(3.5f);
+  RunFor(engine, 3.5f);
   EXPECT_EQ(gm->EnemiesLeft, 1);
   EXPECT_EQ(log.Count("FallCube"), 0);
   EXPECT_TRUE(g.controller->enabled());
@@ -155,7 +155,7 @@ TEST_F(ObjectCollisionTest, ACrateDroppedOnAGuardCrushesItOnce) {
   crate->AddComponent<platform::BoxCollider>()->size = {1, 1, 1};
   crate->AddComponent<platform::Rigidbody>()->mass = 50;
   Start(3);
-  RunFor(1.5f);
+  RunFor(engine, 1.5f);
   EXPECT_TRUE(g.ragdoll->IsRagdoll());
   EXPECT_EQ(gm->EnemiesLeft, 2);
 }

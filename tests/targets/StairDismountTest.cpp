@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -14,6 +13,7 @@
 #include "platform/kits/Ragdoll.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "support/RunFor.h"
 #include "targets/Enemy.h"
 #include "targets/RagdollPartScript.h"
 
@@ -21,6 +21,7 @@ namespace {
 
 using platform::SceneObject;
 using platform::Vec3;
+using support::RunFor;
 
 class StairDismountTest : public ::testing::Test {
  protected:
@@ -47,8 +48,6 @@ class StairDismountTest : public ::testing::Test {
 
   // The shot's cast: from 10 units in front of the chest, along `dir`.
   void Hit(Vec3 dir = {0, 0, 1}) { dismount->RagdollHit({0, 1, 10}, dir); }
-
-  void Advance(float seconds) { engine.RunFrames(static_cast<int>(std::ceil(seconds * 60.0f))); }
 
   platform::Engine engine;
   platform::PhysicsSystem physics{engine};
@@ -100,12 +99,12 @@ TEST_F(StairDismountTest, TheStruckLimbIsThrownAlongTheShotForAQuarterSecond) {
     EXPECT_TRUE(platform::Approximately(dismount->impact, Vec3{0, 0, 2}));
     EXPECT_FLOAT_EQ(dismount->impactEndTime, now + 0.25f);
 
-    engine.RunFrames(static_cast<int>(std::ceil(0.3f / scale * 60)));
+    RunFor(engine, 0.3f / scale);
     const float thrown = chestBody->velocity().z;
     // Two units a second for every 0.02 s of a quarter second, give or take a step.
     EXPECT_GE(thrown, 24 - 1e-3f);
     EXPECT_LE(thrown, 26 + 1e-3f);
-    engine.RunFrames(static_cast<int>(std::ceil(0.2f / scale * 60)));
+    RunFor(engine, 0.2f / scale);
     EXPECT_FLOAT_EQ(chestBody->velocity().z, thrown);
     engine.time().SetTimeScale(1);
     engine.time().SetFixedStep(platform::Time::kDefaultFixedStep);
@@ -128,7 +127,7 @@ TEST_F(StairDismountTest, ACastThatFindsNoLimbStopsTheGuardButLeavesItAnimated) 
     EXPECT_EQ(walker->Speed, 0);
     EXPECT_FALSE(ragdoll->IsRagdoll());
     EXPECT_FALSE(dismount->impactTarget);
-    Advance(0.5f);
+    RunFor(engine, 0.5f);
     EXPECT_TRUE(platform::Approximately(chestBody->transform().position(), Vec3{0, 1, 20}));
   }
 }

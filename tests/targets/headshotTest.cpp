@@ -6,17 +6,18 @@
 
 #include "platform/core/Engine.h"
 #include "platform/tween/TweenComponents.h"
+#include "support/RunFor.h"
 
 namespace {
 
 using platform::SceneObject;
+using support::RunFor;
 
 class HeadshotTest : public ::testing::Test {
  protected:
   void SetUp() override { scene = &engine.NewScene("Hud"); }
 
   // Seconds at 60 frames a second.
-  void RunFor(float seconds) { engine.RunFrames(static_cast<int>(seconds * 60 + 0.5f)); }
   float Scale() const { return banner->transform().localScale().x; }
 
   platform::Engine engine;
@@ -41,14 +42,14 @@ TEST_F(HeadshotTest, EachShowingOpensTheBannerAndClosesItAgain) {
 
     for (int showing = 0; showing < 2; ++showing) {
       banner->SetActive(true);
-      RunFor(0.5f);
+      RunFor(engine, 0.5f);
       EXPECT_FLOAT_EQ(Scale(), 1) << showing;
-      RunFor(0.95f);
+      RunFor(engine, 0.95f);
       EXPECT_FLOAT_EQ(Scale(), 1) << showing;
-      RunFor(0.4f);  // 1.5 s after the showing it plays again, back to closed
+      RunFor(engine, 0.4f);  // 1.5 s after the showing it plays again, back to closed
       EXPECT_FLOAT_EQ(Scale(), 0) << showing;
       banner->SetActive(false);
-      RunFor(0.2f);
+      RunFor(engine, 0.2f);
     }
   }
 }

@@ -24,6 +24,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
+#include "support/RunFor.h"
 #include "targets/EnemyDeath.h"
 #include "weapon/AP_BulletFollowPreset2_zelmar.h"
 #include "weapon/AS_Bullet.h"
@@ -39,6 +40,7 @@ using platform::Quat;
 using platform::Ref;
 using platform::SceneObject;
 using platform::Vec3;
+using support::RunFor;
 using Preset1 = AP_BulletFollowPreset_zelmar;
 using Preset2 = AP_BulletFollowPreset2_zelmar;
 
@@ -112,7 +114,6 @@ class AP_BulletFollowPresetTest : public ::testing::Test {
   double Real() const { return engine.time().RealTime(); }
   float Scale() const { return engine.time().TimeScale(); }
   bool PlayersView() const { return player->enabled() && !rig->GetComponent<Camera>()->enabled(); }
-  void RunSeconds(double seconds) { engine.RunFrames(static_cast<int>(seconds * 60 + 0.5)); }
 
   platform::Engine engine;
   platform::PhysicsSystem physics{engine};
@@ -190,9 +191,9 @@ TEST_F(AP_BulletFollowPresetTest, TheFirstDetectionSlowsTimeAndTrailsTheBullet) 
     EXPECT_TRUE(lines.Contains("State : FirstDetected"));
 
     // The slow motion lasts its own real time, then the game speeds up again.
-    RunSeconds(c.realSeconds - 0.1);
+    RunFor(engine, c.realSeconds - 0.1);
     EXPECT_FLOAT_EQ(Scale(), c.timeScale);
-    RunSeconds(0.5);
+    RunFor(engine, 0.5);
     EXPECT_EQ(Scale(), 1);
   }
 }
@@ -215,7 +216,7 @@ TEST_F(AP_BulletFollowPresetTest, FurtherFirstDetectionsLeaveTheRunningViewAlone
     gm->StopSequence("SetSlowBullet");
     gm->slowBullet = false;
     shot->StopSequence("EjectBullet");
-    RunSeconds(0.5);
+    RunFor(engine, 0.5);
 
     PresetOf(tunable)->FirstDetected(*bullet, {head, deer}, {});
 
@@ -265,7 +266,7 @@ TEST_F(AP_BulletFollowPresetTest, TheRunningDetectionSwingsTheCameraBesideTheBul
     SceneObject* bullet = Bullet({0, 0, 100}, Quat::Euler(0, 90, 0));
     auto* shot = bullet->GetComponent<AS_Bullet>();
     PresetOf(c.tunable)->FirstDetected(*bullet, Deer(), {});
-    RunSeconds(1);
+    RunFor(engine, 1);
     platform::LogCapture lines;
     const Vec3 before = rig->transform().position();
 
@@ -339,7 +340,7 @@ TEST_F(AP_BulletFollowPresetTest, TheStrikeIsWatchedForTwoRealSeconds) {
     Open();
     SceneObject* bullet = Bullet();
     PresetOf(c.tunable)->FirstDetected(*bullet, Deer(), {});
-    RunSeconds(1);
+    RunFor(engine, 1);
     const Vec3 before = rig->transform().position();
     const double now = Real();
 
@@ -356,15 +357,15 @@ TEST_F(AP_BulletFollowPresetTest, TheStrikeIsWatchedForTwoRealSeconds) {
     EXPECT_TRUE(cam->hitTarget);
     EXPECT_EQ(cam->hitPosition, (Vec3{0, 0, 149.5f}));
 
-    RunSeconds(1.9);
+    RunFor(engine, 1.9);
     EXPECT_TRUE(cam->inAction);
     EXPECT_NEAR(Scale(), 0.3f, 1e-3f);
-    RunSeconds(0.2);
+    RunFor(engine, 0.2);
     EXPECT_FALSE(cam->inAction);
     EXPECT_TRUE(PlayersView());
-    RunSeconds(0.7);
+    RunFor(engine, 0.7);
     EXPECT_LT(Scale(), 1) << "the slow motion outlasts the view by a second";
-    RunSeconds(0.5);
+    RunFor(engine, 0.5);
     EXPECT_EQ(Scale(), 1);
   }
 }
@@ -385,9 +386,9 @@ TEST_F(AP_BulletFollowPresetTest, AStrikeWithoutDetectionJumpsBehindTheTarget) {
     ExpectNear(rig->transform().position(), {0, 0, 140});
     EXPECT_TRUE(cam->inAction);
     EXPECT_FALSE(PlayersView());
-    RunSeconds(1.9);
+    RunFor(engine, 1.9);
     EXPECT_TRUE(cam->inAction);
-    RunSeconds(0.2);
+    RunFor(engine, 0.2);
     EXPECT_TRUE(PlayersView());
   }
 }

@@ -24,6 +24,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/LineRenderer.h"
+#include "support/RunFor.h"
 #include "targets/DamageManager.h"
 #include "targets/EnemyDeath.h"
 #include "ui/AudioTurnOffGamePause.h"
@@ -39,6 +40,7 @@ using platform::Quat;
 using platform::Ref;
 using platform::SceneObject;
 using platform::Vec3;
+using support::RunFor;
 
 // ---- Recorders the tests put in the bullet's way ----
 
@@ -239,8 +241,6 @@ class AS_BulletTest : public ::testing::Test {
     return preset;
   }
 
-  void Advance(float seconds) { engine.RunFrames(static_cast<int>(std::ceil(seconds * 60.0f))); }
-
   static BulletTestHits& Hits(SceneObject* o) { return *o->GetComponent<BulletTestHits>(); }
 
   platform::Engine engine;
@@ -282,9 +282,9 @@ TEST_F(AS_BulletTest, APointBlankTargetIsStruckOnTheFirstFrameWithoutTheCamera) 
   EXPECT_EQ(bulletHits->doHits, 1);
   // The bullet is put where it went in, and makes no more strikes.
   EXPECT_TRUE(platform::Approximately(bulletHits->doHitAt, Vec3{0, 0, 9.5f}));
-  Advance(0.5f);
+  RunFor(engine, 0.5f);
   EXPECT_EQ(Hits(body).damage.size(), 1u);
-  Advance(2.6f);
+  RunFor(engine, 2.6f);
   EXPECT_FALSE(shot);
 }
 
@@ -304,7 +304,7 @@ TEST_F(AS_BulletTest, AFarTargetIsReportedAheadThenOnceInFlightThenAtTheStrike) 
   EXPECT_TRUE(platform::Approximately(preset->calls[0].point, Vec3{0, 0, 299.5f}, 1e-3f));
   EXPECT_EQ(preset->calls[0].bullet, &bullet->object());
 
-  Advance(0.5f);
+  RunFor(engine, 0.5f);
   EXPECT_EQ(preset->Hooks(), (std::vector<std::string>{"FirstDetected", "TargetDetected",
                                                        "TargetHited", "OnBulletDestroy"}));
   EXPECT_EQ(preset->calls[2].target.object, body);
@@ -371,7 +371,7 @@ TEST_F(AS_BulletTest, AShotThroughACarcassOnlyMisses) {
   Open();
   body->GetComponent<EnemyDeath>()->death_enemy();
   ASSERT_EQ(gm->EnemiesKilled, 1);
-  Advance(0.2f);
+  RunFor(engine, 0.2f);
   ASSERT_FALSE(ui->IsSequenceRunning("PlayMissedSound"));
 
   Fire();
@@ -446,7 +446,7 @@ TEST_P(StrikeCone, ADeflectedBulletOnlyStrikesWithinSixtyDegreesOfTheLineOfFire)
   const Vec3 line = (rock - bullet->transform().position()).Normalized();
   bullet->GetComponent<platform::Rigidbody>()->SetVelocity(line * 1000.0f);
 
-  Advance(0.3f);
+  RunFor(engine, 0.3f);
 
   EXPECT_EQ(Hits(target).damage.size(), GetParam().struck ? 1u : 0u);
 }
@@ -465,7 +465,7 @@ TEST_F(AS_BulletTest, ACollidersIsStruckOnceThoughCastsOverlapIt) {
   bullet->MuzzleVelocityMax = 50;
   bullet->DestroyWhenHit = false;
 
-  Advance(1.0f);
+  RunFor(engine, 1.0f);
 
   ASSERT_GT(bullet->transform().position().z, 31);
   EXPECT_EQ(Hits(plate).damage.size(), 1u);
@@ -607,13 +607,13 @@ TEST_F(AS_BulletTest, AStrikeOnAReceiverLeavesItsEffectsAndASoundThatSlowsWithTi
 
   engine.time().SetTimeScale(1);
   Ref<SceneObject> holeRef(hole), soundRef(sound), woundRef(&wound->object());
-  Advance(2.1f);
+  RunFor(engine, 2.1f);
   EXPECT_FALSE(holeRef);
   EXPECT_TRUE(soundRef);
-  Advance(1.0f);
+  RunFor(engine, 1.0f);
   EXPECT_FALSE(soundRef);
   EXPECT_TRUE(woundRef);
-  Advance(4.0f);
+  RunFor(engine, 4.0f);
   EXPECT_FALSE(woundRef);
 }
 
@@ -637,7 +637,7 @@ TEST_F(AS_BulletTest, AStrikeWithoutAReceiverLeavesTheBulletsEffectAndEndsTheBul
     EXPECT_EQ(preset->Hooks(), std::vector<std::string>{"OnBulletDestroy"});
     EXPECT_TRUE(Hits(wall).damage.empty());
     Ref<SceneObject> dustRef(dust);
-    Advance(7.1f);
+    RunFor(engine, 7.1f);
     EXPECT_FALSE(dustRef);
   }
 }
@@ -716,15 +716,15 @@ TEST_F(AS_BulletTest, TheCaseLeavesTheRifleInRealTimeAfterTheDelay) {
     engine.time().SetTimeScale(0.04f);
 
     bullet->StartSequence("EjectBullet", 1.0f);
-    Advance(0.9f);
+    RunFor(engine, 0.9f);
     EXPECT_TRUE(bullet->bulletMove->enabled());
-    Advance(0.2f);
+    RunFor(engine, 0.2f);
     EXPECT_FALSE(bullet->bulletMove->enabled());
     EXPECT_TRUE(
         platform::Approximately(model->transform().localEulerAngles(), Vec3{0, 270, 0}, 1e-2f));
     EXPECT_EQ(shell->currentState(), c.state);
     EXPECT_EQ(bullet->audioSource->enabled(), c.soundOn);
-    Advance(1.0f);
+    RunFor(engine, 1.0f);
     EXPECT_EQ(bullet->audioSource->isPlaying(), c.soundOn);
   }
 }

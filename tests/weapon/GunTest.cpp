@@ -19,6 +19,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/Gui.h"
+#include "support/RunFor.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ using platform::Quat;
 using platform::SceneObject;
 using platform::Vec3;
 using platform::WrapMode;
+using support::RunFor;
 
 constexpr float kFrame = 1.0f / 60.0f;
 const Vec3 kRest{0.2f, -0.3f, 0.5f};
@@ -139,12 +141,8 @@ class RifleTest : public ::testing::Test {
     EXPECT_TRUE(done()) << "still waiting at " << Now();
     return Now();
   }
-  void RunSeconds(double seconds) {
-    const double end = Now() + seconds;
-    while (Now() < end) engine.RunFrame();
-  }
   // Lets the fire-rate gate open again.
-  void WaitFireRate() { RunSeconds(gun->FireRate + 2 * kFrame); }
+  void WaitFireRate() { RunFor(engine, gun->FireRate + 2 * kFrame); }
 
   // The mixer outlives the engine: the scene's sources stop as it closes.
   platform::NullAudioBackend audio;
@@ -536,9 +534,9 @@ TEST_F(RifleTest, BulletFliesAlongTheCameraPlusTheAimOffsetAndExpires) {
   EXPECT_TRUE(platform::Approximately(spawned[0]->transform().position(), {0, 0, -50}));
   EXPECT_TRUE(platform::Approximately(spawned[0]->transform().forward(),
                                       Vec3(0.01f, -0.02f, 1).Normalized()));
-  RunSeconds(gun->LifeTimeBullet - 0.1);
+  RunFor(engine, gun->LifeTimeBullet - 0.1);
   EXPECT_EQ(Bullets(), 1);
-  RunSeconds(0.2);
+  RunFor(engine, 0.2);
   EXPECT_EQ(Bullets(), 0);
 }
 
@@ -573,7 +571,7 @@ TEST_F(RifleTest, SemiAutoCaseIsThrownAlongTheSpawnsRightAxis) {
   auto* body = shell->GetComponent<platform::Rigidbody>();
   ASSERT_NE(body, nullptr);
   EXPECT_GT(body->velocity().x, 0);
-  RunSeconds(5.1);
+  RunFor(engine, 5.1);
   EXPECT_EQ(Shells(), 0);
 }
 
@@ -595,10 +593,10 @@ TEST_F(RifleTest, SetActiveFalsePutsTheRifleAwayAndRestoresTheView) {
 
 TEST_F(RifleTest, StandingStillTheRifleRisesToRestWithoutBobbing) {
   EXPECT_LT(rifle->transform().localPosition().y, kRest.y - 0.1f) << "rises from below";
-  RunSeconds(4);
+  RunFor(engine, 4);
   const Vec3 settled = rifle->transform().localPosition();
   EXPECT_TRUE(platform::Approximately(settled, kRest + Vec3(0, 0.05f * 0.3f, 0), 1e-3f));
-  RunSeconds(0.37);
+  RunFor(engine, 0.37);
   EXPECT_TRUE(platform::Approximately(rifle->transform().localPosition(), settled, 1e-5f));
 }
 
@@ -620,14 +618,14 @@ TEST_F(ScopeAnimation, OpensThenRaisesAndClosesThenLowers) {
   gun->Zoom();
   EXPECT_TRUE(animator->enabled());
   EXPECT_EQ(animator->currentState(), "ScopeOpen");
-  RunSeconds(0.2);
+  RunFor(engine, 0.2);
   EXPECT_FALSE(gun->Zooming);
-  RunSeconds(0.1);
+  RunFor(engine, 0.1);
   EXPECT_TRUE(gun->Zooming);
 
   gun->Zoom();
   EXPECT_NE(animator->currentState(), "ScopeClose") << "closes after a short wait";
-  RunSeconds(0.12);
+  RunFor(engine, 0.12);
   EXPECT_EQ(animator->currentState(), "ScopeClose");
   EXPECT_FALSE(gun->Zooming);
 }
@@ -636,13 +634,13 @@ TEST_F(ScopeAnimation, FlipsWhateverTheFlagBecameDuringTheWait) {
   gun->Zooming = true;
   gun->Zoom();
   gun->Zooming = false;  // as a reload would
-  RunSeconds(0.12);
+  RunFor(engine, 0.12);
   EXPECT_TRUE(gun->Zooming);
 }
 
 TEST_F(RifleTest, ScopeButtonDoesNothingWithoutTheGunView) {
   gun->Zoom();
-  RunSeconds(0.5);
+  RunFor(engine, 0.5);
   EXPECT_FALSE(gun->Zooming);
 }
 

@@ -6,21 +6,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/kits/FirstPerson.h"
 #include "platform/kits/Utilities.h"
+#include "support/RunFor.h"
 #include "targets/carmove.h"
 
 namespace {
 
 using platform::SceneObject;
 using platform::Vec3;
-
-constexpr float kFrame = 1.0f / 60.0f;
+using support::RunFor;
 
 class PlayerRotateTest : public ::testing::Test {
  protected:
@@ -65,7 +64,6 @@ class PlayerRotateTest : public ::testing::Test {
     return root;
   }
 
-  void RunFor(float seconds) { engine.RunFrames(static_cast<int>(std::lround(seconds / kFrame))); }
   bool Facing(Vec3 direction) const {
     return platform::Approximately(rig->transform().forward(), direction);
   }
@@ -86,10 +84,10 @@ TEST_F(PlayerRotateTest, AChargingDinosaurIsTheOnlyOneMarked) {
   // The player starts with the start point's heading.
   EXPECT_TRUE(Facing(-Vec3::Forward()));
 
-  RunFor(0.15f);
+  RunFor(engine, 0.15f);
   EXPECT_TRUE(Facing(-Vec3::Forward()));
   EXPECT_EQ(Marker(), nullptr);
-  RunFor(0.05f);
+  RunFor(engine, 0.05f);
   EXPECT_TRUE(Facing(Vec3::Right()));
   EXPECT_EQ(rotate->attackBasedDino.get(), rex);
   ASSERT_NE(Marker(), nullptr);
@@ -98,7 +96,7 @@ TEST_F(PlayerRotateTest, AChargingDinosaurIsTheOnlyOneMarked) {
   EXPECT_EQ(rotate->objToSpawn.get(), Marker());
   EXPECT_EQ(follower->target.get(), Marker());
 
-  RunFor(1);
+  RunFor(engine, 1);
   EXPECT_TRUE(rotate->isAttackDinoPresent);
   EXPECT_FALSE(rotate->landBasedDino);
   EXPECT_EQ(log.Count("Attack dino found"), 1);
@@ -115,9 +113,9 @@ TEST_F(PlayerRotateTest, AWalkerWithoutAPathMoverIsPassedOver) {
   SceneObject* runner = Walker("Stego", {30, 0, 50}, true);
   platform::LogCapture log;
   PlayerRotate* rotate = Start();
-  RunFor(0.25f);
+  RunFor(engine, 0.25f);
   EXPECT_TRUE(Facing(-Vec3::Forward()));
-  RunFor(0.05f);
+  RunFor(engine, 0.05f);
   EXPECT_TRUE(Facing(Vec3::Right()));
   EXPECT_FALSE(rotate->isAttackDinoPresent);
   EXPECT_EQ(rotate->landBasedDino.get(), runner);
@@ -130,7 +128,7 @@ TEST_F(PlayerRotateTest, AWalkerWithoutAPathMoverIsPassedOver) {
 TEST_F(PlayerRotateTest, WithNoDinosaurThePlayerStillTurnsAndTheMarkerWaitsAtTheOrigin) {
   platform::LogCapture log;
   PlayerRotate* rotate = Start();
-  RunFor(1);
+  RunFor(engine, 1);
   EXPECT_EQ(log.Count("Attack dino found"), 0);
   EXPECT_EQ(log.Count("Land dino found"), 1);
   EXPECT_FALSE(rotate->attackBasedDino);
@@ -147,13 +145,13 @@ TEST_F(PlayerRotateTest, OnlyTheHeadingChangesAndTheViewKeepsIt) {
   auto* view = rig->AddComponent<platform::FPSController>();
   Charger({0, 0, 50});
   Start();
-  RunFor(0.5f);
+  RunFor(engine, 0.5f);
   const platform::Transform& t = rig->transform();
   EXPECT_EQ(t.position(), (Vec3{0, 12, 0}));
   EXPECT_TRUE(platform::Approximately(t.up(), Vec3::Up()));
   EXPECT_TRUE(Facing(Vec3::Right()));
   // The first-person view takes the new heading as its own.
-  RunFor(1);
+  RunFor(engine, 1);
   EXPECT_NEAR(std::remainder(view->yaw() - 90, 360.0f), 0, 1e-2f);
   EXPECT_TRUE(Facing(Vec3::Right()));
 }

@@ -22,6 +22,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
+#include "support/RunFor.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ using platform::Quat;
 using platform::Ref;
 using platform::SceneObject;
 using platform::Vec3;
+using support::RunFor;
 
 // Notes where the camera is after each physics tick (it is created after the camera, so it
 // ticks after it).
@@ -102,7 +104,6 @@ class BulletTimeTest : public ::testing::Test {
     cam->BeginBulletView();
   }
 
-  void RunSeconds(double seconds) { engine.RunFrames(static_cast<int>(seconds * 60 + 0.5)); }
   double Real() const { return engine.time().RealTime(); }
   float Scale() const { return engine.time().TimeScale(); }
 
@@ -239,9 +240,9 @@ TEST_F(BulletTimeTest, TheActionEndsByRealTimeAndClearsTheShot) {
   // Deep slow motion set by someone else does not stretch the action.
   engine.time().SetTimeScale(0.01f);
 
-  RunSeconds(1.9);
+  RunFor(engine, 1.9);
   EXPECT_TRUE(cam->inAction);
-  RunSeconds(0.2);
+  RunFor(engine, 0.2);
   EXPECT_FALSE(cam->inAction || cam->followOn || cam->detected || cam->hitTarget);
   EXPECT_FALSE(cam->lookAtObject);
   EXPECT_FLOAT_EQ(cam->distanceMultiplier, 1);
@@ -279,7 +280,7 @@ TEST_F(BulletTimeTest, ThePlacedCameraJumpsOrGlidesByDampingEachTick) {
   EXPECT_NEAR(probe->positions[0].x, 2, 1e-4f);
   EXPECT_NEAR(probe->positions[1].x, 3.5f, 1e-4f);
   EXPECT_NEAR(probe->positions[2].x, 4.625f, 1e-4f);
-  RunSeconds(2);
+  RunFor(engine, 2);
   EXPECT_TRUE(platform::Approximately(rig->transform().position(), Vec3{8, 0, -5}, 1e-3f));
 }
 
@@ -385,7 +386,7 @@ TEST_P(BulletTimeWalls, TheCameraStaysInFrontOfWallsBetweenItAndWhatItWatches) {
   cam->trailingDistance = 10;
   cam->damping = 1;
 
-  RunSeconds(0.2);
+  RunFor(engine, 0.2);
 
   EXPECT_NEAR(rig->transform().position().z, c.z, 1e-3f);
 }
@@ -436,10 +437,10 @@ TEST_F(BulletTimeTest, SlowMotionHoldsForItsRealTimeThenEasesBackAndLetsGo) {
 
   // Let go: the pause and the result panels own the time scale again.
   engine.time().SetTimeScale(0);
-  RunSeconds(1);
+  RunFor(engine, 1);
   EXPECT_EQ(Scale(), 0);
   engine.time().SetTimeScale(0.5f);
-  RunSeconds(1);
+  RunFor(engine, 1);
   EXPECT_EQ(Scale(), 0.5f);
 }
 
@@ -453,10 +454,10 @@ TEST_F(BulletTimeTest, EasingIntoSlowMotionGoesHalfwayEachFrameWithTheStartingSt
   EXPECT_FLOAT_EQ(engine.time().FixedStep(), 0.01f * 0.65f);
   engine.RunFrame();
   EXPECT_FLOAT_EQ(Scale(), 0.475f);
-  RunSeconds(0.9);
+  RunFor(engine, 0.9);
   EXPECT_NEAR(Scale(), 0.3f, 1e-4f);
 
-  RunSeconds(0.5);
+  RunFor(engine, 0.5);
   EXPECT_EQ(Scale(), 1);
   EXPECT_EQ(engine.time().FixedStep(), 0.01f);
 }
@@ -465,13 +466,13 @@ TEST_F(BulletTimeTest, ThePauseHoldsTheScaleAtZeroWhileTheRealClocksRunOut) {
   Open();
   BeginView();
   cam->StartSlowMotion(0.04f, 3);
-  RunSeconds(1);
+  RunFor(engine, 1);
 
   engine.time().SetPaused(true);
   engine.time().SetTimeScale(0.7f);
   engine.RunFrame();
   EXPECT_EQ(Scale(), 0);
-  RunSeconds(11);
+  RunFor(engine, 11);
   EXPECT_EQ(Scale(), 0);
   EXPECT_FALSE(cam->inAction) << "the action ran out during the pause";
   EXPECT_EQ(Switches(), kPlayerView);
@@ -480,7 +481,7 @@ TEST_F(BulletTimeTest, ThePauseHoldsTheScaleAtZeroWhileTheRealClocksRunOut) {
   engine.time().SetPaused(false);
   engine.RunFrame();
   EXPECT_FLOAT_EQ(Scale(), 0.5f) << "the slow motion ran out too: straight back toward 1";
-  RunSeconds(0.5);
+  RunFor(engine, 0.5);
   EXPECT_EQ(Scale(), 1);
   EXPECT_FALSE(cam->slowMotionRunning());
 }

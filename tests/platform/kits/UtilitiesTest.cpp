@@ -12,6 +12,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "support/RunFor.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ using platform::Quat;
 using platform::SceneObject;
 using platform::ScoreKeeper;
 using platform::Vec3;
+using support::RunFor;
 
 void ExpectNear(const Vec3& got, const Vec3& want, float tolerance = 1e-3f) {
   EXPECT_NEAR(got.x, want.x, tolerance);
@@ -45,9 +47,6 @@ class UtilityScene {
     return mover->AddComponent<T>();
   }
   void Start() { engine.scene().FinishLoading(); }
-  void RunSeconds(double seconds, double step = 1.0 / 60) {
-    engine.RunFrames(static_cast<int>(seconds / step + 0.5));
-  }
   void SetTimeScale(float scale) { engine.time().SetTimeScale(scale); }
 
   platform::Engine engine;
@@ -78,7 +77,7 @@ TEST(FollowTargetTest, SnapsOrEasesToTheTargetAndItsOffset) {
       EXPECT_LT(gap, 1e-3f) << "snaps in one frame";
     } else {
       EXPECT_GT(gap, 1.0f) << "only part of the way after one frame";
-      w.RunSeconds(3);
+      RunFor(w.engine, 3);
       ExpectNear(w.mover->transform().position(), c.goal);
     }
   }
@@ -94,7 +93,7 @@ TEST(FollowTargetTest, EasingDoesNotDependOnTheFrameRate) {
     follow->smoothTime = 0.5f;
     w.target->transform().SetPosition({6, 0, 0});
     w.Start();
-    w.RunSeconds(0.5, steps[i]);
+    RunFor(w.engine, 0.5);
     reached[i] = w.mover->transform().position();
   }
   EXPECT_NEAR(reached[0].x, 6 * (1 - std::exp(-1.0f)), 0.05f) << "63% of the gap per time constant";
@@ -114,7 +113,7 @@ TEST(FollowTargetTest, PausedHoldsUnlessItRunsInRealTime) {
     w.engine.RunFrame();
     w.SetTimeScale(0);
     w.target->transform().SetPositionAndRotation({0, 0, 5}, Quat::Euler(0, 45, 0));
-    w.RunSeconds(2);
+    RunFor(w.engine, 2);
     if (realTime) {
       ExpectNear(w.mover->transform().position(), {0, 0, 5});
       EXPECT_LT(Quat::Angle(w.mover->transform().rotation(), Quat::Euler(0, 45, 0)), 0.1f);
@@ -142,7 +141,7 @@ TEST(LookAtTargetTest, FacesTheTargetAtOnceOrByDegrees) {
       EXPECT_LT(angle, 0.1f);
     } else {
       EXPECT_GT(angle, 5.0f) << "turns only part of the way in one frame";
-      w.RunSeconds(3);
+      RunFor(w.engine, 3);
       EXPECT_LT(Vec3::Angle(w.mover->transform().forward(), toward), 0.1f);
     }
     EXPECT_LT(w.mover->transform().right().y, 1e-3f) << "stays upright";
@@ -164,7 +163,7 @@ TEST(AutoRotateTest, TurnsByItsRateInScaledOrRealTime) {
     spin->ignoreTimeScale = c.realTime;
     w.Start();
     w.SetTimeScale(c.timeScale);
-    w.RunSeconds(1);
+    RunFor(w.engine, 1);
     EXPECT_NEAR(Quat::Angle(w.mover->transform().rotation(), Quat()), c.degrees, 0.5f);
     // Turning about the up axis keeps the object level: its forward stays flat.
     EXPECT_NEAR(w.mover->transform().forward().y, 0, 1e-3f);
@@ -180,7 +179,7 @@ TEST(AutoRotateTest, WorldSpaceTurnsAboutTheWorldAxis) {
     spin->worldSpace = world;
     w.mover->transform().SetRotation(Quat::Euler(0, 0, 90));  // rolled on its side
     w.Start();
-    w.RunSeconds(1);
+    RunFor(w.engine, 1);
     // About its own (sideways) up axis the forward tips off the level; about the world's
     // up axis it stays flat.
     const float forwardUp = std::abs(w.mover->transform().forward().y);
@@ -221,7 +220,7 @@ TEST(CameraOrbitTest, AutoSpeedTurnsTheYawInScaledOrRealTime) {
     orbit->ignoreTimeScale = realTime;
     w.Start();
     w.SetTimeScale(0.5f);
-    w.RunSeconds(2);
+    RunFor(w.engine, 2);
     EXPECT_NEAR(orbit->yaw, realTime ? 60 : 30, 0.5f);
     EXPECT_NEAR(Vec3::Distance(w.mover->transform().position(), {0, 0, 0}), 5, 1e-3f);
   }
