@@ -144,6 +144,30 @@ void GameManager::SetPlayerPosition(const platform::Vec3& position,
   SetActive(jeep, false);
 }
 
+void GameManager::RideToLookout(const SceneObject& level) {
+  if (!jeep || !player) return;
+  const platform::Transform* way = level.transform().Find("Jeep Drive");
+  const platform::Transform* start = way ? way->Find("Start") : nullptr;
+  const platform::Transform* stop = way ? way->Find("Stop") : nullptr;
+  if (!start || !stop) {
+    Log::Line("GameManager: " + level.Path() + " has no Jeep Drive/Start and Stop; the jeep stays");
+    return;
+  }
+  // The hunter keeps its place in the jeep and rides with it.
+  player->transform().SetParent(&jeep->transform(), true);
+  platform::Transform& car = jeep->transform();
+  car.SetPositionAndRotation(start->position(), stop->rotation());
+  auto* drive = jeep->GetComponent<platform::TweenPosition>();
+  if (!drive) {
+    car.SetPosition(stop->position());
+    return;
+  }
+  drive->from = start->position();
+  drive->to = stop->position();
+  drive->ResetToBeginning();
+  drive->PlayForward();
+}
+
 void GameManager::OnFirstFrame() {
   // 1. The HUD registered itself at creation and knows the level number.
   uc = UIController::instance.get();
@@ -184,6 +208,7 @@ void GameManager::OnFirstFrame() {
     case LevelType::SafariMode:
       if (map1Part == 0) SetActive(highlightarrow, true);
       if (const LevelManager* e = Entry(levelManager, map1Part, "levelManager")) {
+        if (mode() == LevelType::SafariMode && e->levelToOpen) RideToLookout(*e->levelToOpen);
         SetPlayerPosition(e->playerPosition, e->playerRotation);
         SetActive(e->levelToOpen, true);
       }

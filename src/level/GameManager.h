@@ -158,6 +158,9 @@ class GameManager : public platform::Component {
   UIController* Hud() const;
   void PlayerDieSound();
 
+  // Safari: the jeep, the hunter in its back, drives the level's own way ("Jeep Drive", from
+  // its "Start" to its "Stop") up to the lookout.
+  void RideToLookout(const platform::SceneObject& level);
   void FindAttacker();
   void SetUpWeather();
   const LevelManager* Entry(const std::vector<LevelManager>& list, int index,

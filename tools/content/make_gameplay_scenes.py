@@ -873,8 +873,16 @@ JEEP_STAND = (0.0, 1.55, -1.0)
 HELICOPTER_DOOR = (1.1, 1.45, 0.6)
 HELICOPTER_HEIGHT = 95.0  # above the ground under it
 
+# The jeep's drive up to a safari lookout: how long it takes and how it slows to a stop. Each
+# level gives the way; the drive runs in game time, so it stands while the game is paused.
+JEEP_DRIVE_SECONDS = 5.0
+
 VEHICLE_PREFABS = {
-    "Jeep": {"object": obj("Jeep", components=[mesh("jeep")], children=[
+    "Jeep": {"object": obj("Jeep", components=[
+        mesh("jeep"),
+        {"type": "TweenPosition", "worldSpace": True, "duration": JEEP_DRIVE_SECONDS,
+         "curve": "OutCubic", "ignoreTimeScale": False, "playOnActivate": False},
+    ], children=[
         obj("Wheel FL", position=vec(-0.85, 0.4, 1.35)),
         obj("Wheel FR", position=vec(0.85, 0.4, 1.35)),
         obj("Wheel BL", position=vec(-0.85, 0.4, -1.35)),
@@ -970,17 +978,19 @@ GUARD_KINDS = {"watch", "chain", "patrol", "patrol watch", "escape", "prisoner"}
 
 
 class ListRecipe:
-    def __init__(self, root, salt, head_start, extra, timed=False, from_helicopter=False):
+    def __init__(self, root, salt, head_start, extra, timed=False, from_helicopter=False,
+                 safari=False):
         self.root = root  # the object holding this list's levels
         self.salt = salt  # its own stream of draws
         self.head_start = head_start  # levels of animal unlocks it skips
         self.extra = extra  # targets beyond the jungle count
         self.timed = timed  # challenge levels run against the clock
         self.from_helicopter = from_helicopter  # pro levels are shot from the helicopter
+        self.safari = safari  # safari plays these levels from the jeep
 
 
 LISTS = {
-    "levelManager": ListRecipe("Levels", 11, head_start=0, extra=0),
+    "levelManager": ListRecipe("Levels", 11, head_start=0, extra=0, safari=True),
     "levelManagerChallange": ListRecipe("ChallengeLevels", 23, head_start=2, extra=1, timed=True),
     "levelManagerProMode": ListRecipe("ProLevels", 37, head_start=4, extra=1,
                                       from_helicopter=True),
@@ -1627,6 +1637,41 @@ def fill_level(site, count, turns):
     raise SystemExit("make_gameplay_scenes: no such kind of level: " + kind)
 
 
+# The last stretch of the jeep's drive to a lookout, the longest the ground allows, and how far
+# the ground under it may rise or fall from the straight line.
+JEEP_DRIVE_LENGTHS = (25.0, 15.0, 8.0)
+JEEP_BUMP = 0.4
+JEEP_GRADIENT = 0.25
+
+
+def jeep_drive(terrain, spot, yaw):
+    """The way the safari jeep drives up to the lookout at `spot`, so that the hunter in its
+    back ends up standing over `spot`: a "Jeep Drive" object whose "Start" and "Stop" give the
+    jeep's place and heading. The jeep comes along the hunter's view where the ground allows,
+    else along the nearest heading that does."""
+    turns = [0] + [sign * k for k in (30, 60, 90, 120, 150) for sign in (1, -1)] + [180]
+    for length in JEEP_DRIVE_LENGTHS:
+        for turn in turns:
+            heading = yaw + turn
+            at = local_to_world(spot, heading, (-JEEP_STAND[0], 0, -JEEP_STAND[2]))
+            stop = terrain.point(at[0], at[2])
+            back = local_to_world(stop, heading, (0, 0, -length))
+            start = terrain.point(back[0], back[2])
+            if abs(stop[1] - start[1]) > JEEP_GRADIENT * length:
+                continue
+            steps = int(length / 2.0)
+            if all(abs(terrain.height(*_lerp_flat(start, stop, k / steps)) -
+                       (start[1] + (stop[1] - start[1]) * k / steps)) <= JEEP_BUMP
+                   for k in range(1, steps)):
+                return start, stop, heading
+    raise SystemExit("make_gameplay_scenes: no way for the jeep up to the lookout at (%.0f, %.0f)"
+                     % (spot[0], spot[2]))
+
+
+def _lerp_flat(a, b, t):
+    return a[0] + (b[0] - a[0]) * t, a[2] + (b[2] - a[2]) * t
+
+
 def build_level(level, kind, recipe, scene, terrain, draws, heli_door, turns):
     count = target_count(level, recipe, draws)
     site = None
@@ -1661,8 +1706,16 @@ def build_level(level, kind, recipe, scene, terrain, draws, heli_door, turns):
     children = site.children
     if site.paths:
         children = children + [obj("Paths", children=site.paths)]
-    level_obj = obj("Level %d" % level, active=False, children=children)
     pitch, yaw = facing(site.eye, centroid(site.aims))
+    if recipe.safari:
+        start, stop, heading = jeep_drive(terrain, site.spot, yaw)
+        children = children + [obj("Jeep Drive", children=[
+            obj("Start", position=vec(*start), rotation=euler(0, heading)),
+            obj("Stop", position=vec(*stop), rotation=euler(0, heading))])]
+        # Nothing grows in the jeep's way.
+        site.sights.append(((start[0], start[1] + EYE_HEIGHT, start[2]),
+                            (stop[0], stop[1] + EYE_HEIGHT, stop[2])))
+    level_obj = obj("Level %d" % level, active=False, children=children)
     entry = {
         "levelToOpen": ref(site.root),
         # A hair above the ground, so the body settles onto it rather than starting in it.

@@ -1,0 +1,182 @@
+// Where a jungle or safari level starts: in both gameplay scenes, once the level is set up (and
+// in safari, once the jeep has driven up to it), the hunter's view shows the level's first
+// target on the screen, near enough for the scope and with nothing in the way.
+// tools/content/make_gameplay_scenes.py writes the scenes; re-run it after changing it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/MainMenuController.h"
+#include "level/GameManager.h"
+#include "level/PrefsKeys.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/SceneFiles.h"
+#include "platform/store/PrefsStore.h"
+#include "platform/tween/TweenComponents.h"
+#include "weapon/Hit_Body.h"
+
+namespace {
+
+using platform::SceneObject;
+using platform::Transform;
+using platform::Vec3;
+using Mode = GameManager::LevelType;
+
+constexpr float kFrame = 1.0f / 60;
+constexpr float kDriveFrame = 0.1f;
+// The game's window, whose frame the start view fills.
+constexpr float kScreenWidth = 1280, kScreenHeight = 720;
+// The farthest sight line a level is built for: a long shot through the scope at its
+// deepest zoom.
+constexpr float kScopeReach = 400;
+
+// The first target a level counts: an animal's root, or the target a count marker hangs from.
+SceneObject* FirstTarget(SceneObject& level) {
+  std::function<SceneObject*(SceneObject&)> find = [&](SceneObject& o) -> SceneObject* {
+    for (Transform* child : o.transform().children()) {
+      SceneObject& c = child->object();
+      if (c.CompareTag("Animals")) return c.name() == "RadarArrow" ? &o : &c;
+      if (SceneObject* below = find(c)) return below;
+    }
+    return nullptr;
+  };
+  return find(level);
+}
+
+// Where a rifleman aims on a target: its body zone, a dinosaur's trunk or a guard's torso.
+SceneObject* BodyOf(SceneObject& target) {
+  std::function<SceneObject*(SceneObject&)> find = [&](SceneObject& o) -> SceneObject* {
+    const bool animal =
+        o.CompareTag("Animal") && (o.name() == "Body" || o.name() == "Deathcollider");
+    if (animal || (o.name() == "Torso" && o.GetComponent<Hit_Body>())) return &o;
+    for (Transform* child : o.transform().children())
+      if (SceneObject* below = find(child->object())) return below;
+    return nullptr;
+  };
+  return find(target);
+}
+
+bool IsBelow(const SceneObject& o, const SceneObject& root) {
+  for (const Transform* t = &o.transform(); t; t = t->parent())
+    if (&t->object() == &root) return true;
+  return false;
+}
+
+// One gameplay scene, loaded into its own engine with `level` of `mode` chosen, and played
+// until the level stands ready: set up, and the jeep at rest.
+class StartedLevel {
+ public:
+  StartedLevel(const char* file, Mode mode, int level) : physics_(engine) {
+    const int savedMode = MainMenuController::modeType;
+    MainMenuController::modeType = static_cast<int>(mode);
+    dir_ = std::filesystem::temp_directory_path() /
+           ("sniper-start-view-" + std::filesystem::path(file).stem().string() + "-" +
+            std::to_string(static_cast<int>(mode)) + "-" + std::to_string(level));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    store_ = platform::PrefsStore::Open((dir_ / "prefs.sqlite").string());
+    store_->SetInt(PrefsKeys::CurrentSceneOne, level);
+    engine.SetPrefs(store_.get());
+    const platform::SceneFiles files(platform::SceneFiles::DefaultContentDir());
+    platform::Scene& s = engine.NewScene("gameplay", 1);
+    loaded = files.LoadFile(files.contentDir() + "/" + file, s, &error);
+    if (loaded) {
+      if (SceneObject* o = s.Find("GameManager")) gm = o->GetComponent<GameManager>();
+      engine.RunFrame();
+      // Coarse frames while the jeep drives: the ride, not the frame rate, is what counts.
+      static_cast<platform::ManualClock&>(engine.clock()).SetStep(kDriveFrame);
+      const auto* drive =
+          gm && gm->jeep ? gm->jeep->GetComponent<platform::TweenPosition>() : nullptr;
+      for (int f = 0; f < static_cast<int>(30 / kDriveFrame) && drive && drive->IsPlaying(); ++f)
+        engine.RunFrame();
+      // Then ordinary frames, so that what the shot meets stands where the target is drawn.
+      static_cast<platform::ManualClock&>(engine.clock()).SetStep(kFrame);
+      engine.RunFrames(2);
+    }
+    MainMenuController::modeType = savedMode;
+  }
+  ~StartedLevel() {
+    engine.SetPrefs(nullptr);
+    store_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  platform::Engine engine;
+  bool loaded = false;
+  std::string error;
+  GameManager* gm = nullptr;
+
+ private:
+  std::filesystem::path dir_;
+  std::unique_ptr<platform::PrefsStore> store_;
+  platform::PhysicsSystem physics_;
+};
+
+struct StartCase {
+  const char* file;
+  Mode mode;
+};
+
+class StartViewTest : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartViewTest, EveryLevelOpensFacingItsFirstTarget) {
+  const StartCase c = GetParam();
+  for (int level = 1;; ++level) {
+    StartedLevel started(c.file, c.mode, level);
+    ASSERT_TRUE(started.loaded) << started.error;
+    ASSERT_NE(started.gm, nullptr);
+    const GameManager& gm = *started.gm;
+    if (level > static_cast<int>(gm.levelManager.size())) break;
+    SCOPED_TRACE("level " + std::to_string(level));
+    platform::Scene& scene = started.engine.scene();
+    SceneObject* root = gm.levelManager[static_cast<size_t>(level - 1)].levelToOpen.get();
+    ASSERT_NE(root, nullptr);
+    SceneObject* target = FirstTarget(*root);
+    ASSERT_NE(target, nullptr) << "the level counts no target";
+    SceneObject* body = BodyOf(*target);
+    ASSERT_NE(body, nullptr) << target->Path();
+    const platform::Camera* view = platform::Camera::main(scene);
+    ASSERT_NE(view, nullptr);
+
+    const Vec3 eye = view->transform().position();
+    const Vec3 aim = body->transform().position();
+    const Vec3 onScreen = view->WorldToScreenPoint(aim, kScreenWidth, kScreenHeight);
+    EXPECT_TRUE(onScreen.z > 0 && onScreen.x >= 0 && onScreen.x <= kScreenWidth &&
+                onScreen.y >= 0 && onScreen.y <= kScreenHeight)
+        << target->Path() << " is off the start view, at screen point (" << onScreen.x << ", "
+        << onScreen.y << ") " << (onScreen.z > 0 ? "ahead" : "behind");
+    EXPECT_LE(Vec3::Distance(eye, aim), kScopeReach) << target->Path();
+    platform::RaycastHit hit;
+    const bool struck = platform::Physics::Raycast(scene, eye, (aim - eye).Normalized(), &hit,
+                                                   Vec3::Distance(eye, aim) + 5);
+    ASSERT_TRUE(struck) << target->Path() << ": a shot from the start meets nothing";
+    EXPECT_TRUE(IsBelow(hit.collider->object(), *target))
+        << target->Path() << ": a shot from the start meets " << hit.collider->object().Path();
+  }
+}
+
+// One case per scene and mode, so that they run side by side.
+INSTANTIATE_TEST_SUITE_P(BothScenes, StartViewTest,
+                         ::testing::Values(StartCase{"scenes/valley.json", Mode::JungleMode},
+                                           StartCase{"scenes/valley.json", Mode::SafariMode},
+                                           StartCase{"scenes/canyon.json", Mode::JungleMode},
+                                           StartCase{"scenes/canyon.json", Mode::SafariMode}),
+                         [](const ::testing::TestParamInfo<StartCase>& info) {
+                           const std::string scene =
+                               std::string(info.param.file).find("valley") != std::string::npos
+                                   ? "PineValley"
+                                   : "RedCanyon";
+                           return scene +
+                                  (info.param.mode == Mode::SafariMode ? "Safari" : "Jungle");
+                         });
+
+}  // namespace
