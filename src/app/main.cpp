@@ -348,13 +348,17 @@ int main(int argc, char** argv) {
 
   int firstScene = options.scene.value_or(0);
   // Until the menu scene exists, starting the game in a window goes straight to the hunt: the
-  // saved level of jungle mode, in one of the two landscapes.
+  // furthest level unlocked in jungle mode (the one the menu puts first), in one of the two
+  // landscapes.
   const bool straightToTheHunt =
       !options.headless && !options.scene && !options.mode && !options.level;
   if (options.mode || options.level || straightToTheHunt) {
     // As starting a level from the menu does: the mode in memory, the level in the store.
     MainMenuController::modeType = options.mode.value_or(0);
-    if (options.level) prefs->SetInt(PrefsKeys::CurrentSceneOne, *options.level);
+    if (options.level)
+      prefs->SetInt(PrefsKeys::CurrentSceneOne, *options.level);
+    else if (straightToTheHunt)
+      prefs->SetInt(PrefsKeys::CurrentSceneOne, prefs->GetInt(PrefsKeys::MaxSceneOne, 1));
     firstScene = options.scene.value_or(engine.random().Range(1, 3));
   }
   if (!engine.LoadScene(firstScene)) return 1;
