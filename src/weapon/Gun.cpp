@@ -439,21 +439,27 @@ void Gun::OnPhysicsStep() {
   transform().SetLocalRotation(Quat::Slerp(transform().localRotation(), aim, step * 3));
 }
 
+void Gun::OnLateFrame() {
+  if (Active) UpdateScopeOverlay();
+}
+
+// Switched before the frame is drawn, so the overlay never lags a frame behind the scope or
+// the bullet view.
+void Gun::UpdateScopeOverlay() {
+  platform::SceneObject* scope = uc ? uc->ScopeTexture.get() : nullptr;
+  if (!scope) return;
+  // With the player's camera off the screen is another camera's (the bullet's): no scope.
+  const bool playerView = NormalCamera && NormalCamera->enabled();
+  scope->SetActive(playerView && Zooming && CrosshairZoom);
+}
+
 void Gun::OnGui() {
   if (!Active || !NormalCamera || !NormalCamera->enabled()) return;
-  platform::SceneObject* scope = uc ? uc->ScopeTexture.get() : nullptr;
-  if (!Zooming) {
-    if (CrosshairImg && !hideCursor) {
-      platform::Gui& gui = platform::Gui::Of(scene().engine());
-      gui.SetColor(drawCursorRed ? platform::Color{1, 0, 0, 1} : platform::Color{});
-      const float w = static_cast<float>(CrosshairImg->width()) / crossHairSize;
-      const float h = static_cast<float>(CrosshairImg->height()) / crossHairSize;
-      gui.DrawTexture(
-          {gui.screenWidth() * 0.5f - w * 0.5f, gui.screenHeight() * 0.5f - h * 0.5f, w, h},
-          CrosshairImg);
-    }
-    if (scope) scope->SetActive(false);
-  } else if (CrosshairZoom && scope) {
-    scope->SetActive(true);
-  }
+  if (Zooming || !CrosshairImg || hideCursor) return;
+  platform::Gui& gui = platform::Gui::Of(scene().engine());
+  gui.SetColor(drawCursorRed ? platform::Color{1, 0, 0, 1} : platform::Color{});
+  const float w = static_cast<float>(CrosshairImg->width()) / crossHairSize;
+  const float h = static_cast<float>(CrosshairImg->height()) / crossHairSize;
+  gui.DrawTexture({gui.screenWidth() * 0.5f - w * 0.5f, gui.screenHeight() * 0.5f - h * 0.5f, w, h},
+                  CrosshairImg);
 }

@@ -102,6 +102,7 @@ class Gun : public platform::Weapon {
   void OnFirstFrame() override;
   void OnFrame() override;
   void OnPhysicsStep() override;
+  void OnLateFrame() override;
   void OnGui() override;
 
  private:
@@ -111,6 +112,7 @@ class Gun : public platform::Weapon {
   void StartClip(platform::Animation& anim, const std::string& name);
   void UpdateAimProbe();
   void UpdateFieldOfView();
+  void UpdateScopeOverlay();
   void DecideBulletCamera();
   void SpawnBullet();
   void EjectShell();

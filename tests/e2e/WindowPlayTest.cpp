@@ -1,6 +1,6 @@
 // Jungle level 1 of Pine Valley played in a real window (xvfb-run): the first frames show the
 // landscape and the HUD where the layout puts it, and real mouse clicks close the objective
-// panel and fire the rifle. Skipped when there is no display.
+// panel, raise the scope and fire the rifle. Skipped when there is no display.
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -309,6 +309,44 @@ TEST_F(WindowPlayTest, WhileTheRoundFliesTheScreenShowsTheBulletCamerasView) {
   EXPECT_LT(std::fabs(middle.r - middle.g), 0.12f) << "no grey round in the middle";
   // The HUD is gone from the screen: where the Fire button was drawn, the picture changed.
   EXPECT_GT(Distance(fireArea(before), fireArea(during)), 0.1f);
+}
+
+TEST_F(WindowPlayTest, AShotThroughTheScopeIsFollowedWithoutTheScopeOverlay) {
+  engine_->RunFrames(90);
+  Click("HowToPlayOff");
+  SceneObject* deer = engine_->scene().Find("Levels/Level 1/Deer 1/Body");
+  ASSERT_TRUE(deer);
+  ASSERT_TRUE(GameManager::instance && GameManager::instance->player);
+  auto* view = GameManager::instance->player->GetComponentInChildren<platform::FPSController>();
+  ASSERT_TRUE(view);
+  view->LookAt(deer->transform().position());
+  Click("ScopeToggle");
+  engine_->RunFrames(40);
+  SceneObject* overlay = engine_->scene().Find("UIController/Canvas/ScopeTexture");
+  ASSERT_TRUE(overlay);
+  ASSERT_TRUE(overlay->activeInHierarchy()) << "the scope did not come up";
+  // Beside the round lens the scope is black.
+  const auto side = [](const Frame& f) {
+    return Mean(f, 0, f.height / 4, f.width / 8, f.height * 3 / 4);
+  };
+  const Frame scoped = Capture();
+  EXPECT_LT(side(scoped).Sum(), 0.05f) << "no black scope ring beside the lens";
+
+  view->LookAt(deer->transform().position());
+  engine_->RunFrames(5);
+  Click("Fire");
+  auto* cam = engine_->scene().FindObjectOfType<platform::BulletTimeCamera>();
+  ASSERT_TRUE(cam);
+  for (int i = 0; i < 60 && !cam->inAction; ++i) engine_->RunFrame();
+  ASSERT_TRUE(cam->inAction) << "the scoped shot at the deer brought no bullet view";
+  engine_->RunFrames(20);
+  ASSERT_TRUE(cam->inAction);
+  const Frame during = Capture();
+  EXPECT_FALSE(overlay->activeInHierarchy());
+  // The bullet camera's landscape fills the screen where the scope was black.
+  const Rgb beside = side(during);
+  EXPECT_GT(beside.Sum(), 0.3f) << "the scope overlay is over the bullet camera's view: "
+                                << beside.r << "," << beside.g << "," << beside.b;
 }
 
 }  // namespace

@@ -385,6 +385,41 @@ TEST_F(RifleTest, ScopeUpShowsTheOverlayOnlyWithAZoomTexture) {
   EXPECT_TRUE(platform::Gui::Of(engine).draws().empty()) << "no crosshair through the scope";
 }
 
+// Whether the scope overlay is up when the frame is drawn.
+struct OverlayAtDraw : platform::EngineSystem {
+  SceneObject* overlay = nullptr;
+  bool shown = false;
+  void Draw(platform::Engine&) override { shown = overlay->activeInHierarchy(); }
+};
+
+TEST_F(RifleTest, TheBulletViewShowsNoScopeOverlayAndTheScopeBringsItBack) {
+  OverlayAtDraw drawn;
+  drawn.overlay = scopeOverlay;
+  engine.AddSystem(&drawn);
+  gun->CrosshairZoom = std::make_shared<platform::Texture>("scope", 512, 512);
+  gun->Zooming = true;
+  engine.RunFrame();
+  EXPECT_TRUE(drawn.shown);
+  // The bullet view switches the player's camera off: its very first frame has no overlay.
+  camera->SetEnabled(false);
+  engine.RunFrame();
+  EXPECT_FALSE(drawn.shown);
+  engine.RunFrames(3);
+  EXPECT_FALSE(drawn.shown);
+  // The view comes back with the scope still up: so does the overlay, at once.
+  camera->SetEnabled(true);
+  engine.RunFrame();
+  EXPECT_TRUE(drawn.shown);
+  // It comes back lowered (a kill drops the scope meanwhile): no overlay.
+  camera->SetEnabled(false);
+  engine.RunFrame();
+  gun->Zooming = false;
+  camera->SetEnabled(true);
+  engine.RunFrame();
+  EXPECT_FALSE(drawn.shown);
+  engine.RemoveSystem(&drawn);
+}
+
 TEST_F(RifleTest, ZoomDeltaSetsAnAbsoluteStepOnlyUpward) {
   struct Case {
     int from, plus, want;
