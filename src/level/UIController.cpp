@@ -198,8 +198,17 @@ void UIController::OnFrame() {
   if (ChallengeMode() && gameplayTimerText)
     gameplayTimerText->SetText(TimerText(gm->gameplayTimer));
   if (ScopeZoomSlider)
-    if (Gun* gun = CurrentGun()) gun->ZoomDelta(static_cast<int>(ScopeZoomSlider->value));
+    if (Gun* gun = CurrentGun()) FollowZoomSlider(*gun);
   if (!gameui) SetActive(InGameUI, false);
+}
+
+// The slider and the zoom step are one: a move of the slider sets the step (cut to a whole
+// one), and otherwise the slider shows the step, which the mouse wheel changes too.
+void UIController::FollowZoomSlider(Gun& gun) {
+  const int wanted = static_cast<int>(ScopeZoomSlider->value);
+  if (wanted != sliderStep_) gun.ZoomDelta(wanted);
+  if (wanted != gun.IndexZoom) ScopeZoomSlider->SetValue(static_cast<float>(gun.IndexZoom));
+  sliderStep_ = static_cast<int>(ScopeZoomSlider->value);
 }
 
 // ---- The objective panel ----
@@ -254,11 +263,15 @@ void UIController::ScopeToggle() {
   if (betweenScope) return;
   betweenScope = true;
   Invoke("ScopDelay", kScopeLock);
-  if (ScopeZoomSlider) ScopeZoomSlider->SetValue(0);
-  if (Gun* gun = CurrentGun()) gun->Zoom();
-  // The slider shows while the scope is up: it goes up when it was down.
-  if (ScopeZoomSlider) ScopeZoomSlider->object().SetActive(!scopeActive);
-  scopeActive = !scopeActive;
+  Gun* gun = CurrentGun();
+  // The rifle's scope says which way it goes: a reload drops it without telling the HUD.
+  const bool raising = gun ? !gun->Zooming : !scopeActive;
+  // The scope opens at the step it was left on, and the slider says so.
+  if (ScopeZoomSlider && gun) ScopeZoomSlider->SetValue(static_cast<float>(gun->IndexZoom));
+  if (gun) gun->Zoom();
+  // The slider shows while the scope is up.
+  if (ScopeZoomSlider) ScopeZoomSlider->object().SetActive(raising);
+  scopeActive = raising;
   if (SoundOn()) PlayOnce(scopeToggleSound);
 }
 

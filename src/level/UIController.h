@@ -134,6 +134,7 @@ class UIController : public platform::Component {
   // The rifle the player holds now, or null.
   Gun* CurrentGun() const;
   void SetHideCursor(bool hide);
+  void FollowZoomSlider(Gun& gun);
   bool ChallengeMode() const;
   bool SoundOn() const;
   void PlayOnce(const std::shared_ptr<platform::AudioClip>& clip);
@@ -141,4 +142,7 @@ class UIController : public platform::Component {
   static void SetActive(const platform::Ref<platform::SceneObject>& o, bool active) {
     if (o) o->SetActive(active);
   }
+
+  // The zoom step the slider showed at the end of the last frame.
+  int sliderStep_ = -1;
 };

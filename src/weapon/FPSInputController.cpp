@@ -126,8 +126,9 @@ void FPSInputController::ReadKeys(const Input& in) {
   if (in.GetKeyDown(Key::kSpace) && gunHanddle) gunHanddle->Shoot();
   const float wheel = in.GetAxisRaw("Mouse ScrollWheel");
   if (Gun* gun = CurrentGun()) {
-    if (wheel < 0) gun->ZoomDelta(-1);
-    if (wheel > 0) gun->ZoomDelta(1);
+    // Up zooms in one step, down zooms back out.
+    if (wheel < 0) gun->ZoomBy(-1);
+    if (wheel > 0) gun->ZoomBy(1);
   }
   if (in.GetKeyDown(Key::kR) && gunHanddle) gunHanddle->Reload();
   if (in.GetKeyDown(Key::kQ) && gunHanddle) gunHanddle->NextWeapon();

@@ -104,6 +104,7 @@ SNIPER_COMPONENT_TYPE(Gun, platform::Weapon) {
   SNIPER_METHOD(Zoom);
   SNIPER_METHOD(ZoomToggle);
   SNIPER_METHOD(ZoomDelta);
+  SNIPER_METHOD(ZoomBy);
   SNIPER_METHOD(ZoomDelay);
 }
 
@@ -178,8 +179,13 @@ void Gun::ZoomToggle() {
 
 void Gun::ZoomDelta(int plus) {
   const int last = static_cast<int>(ZoomFOVLists.size()) - 1;
-  // The zoom slider names an absolute step; a step past the list would read outside it.
-  if (plus >= 1 && Active && IndexZoom < last) IndexZoom = std::min(plus, last);
+  // The zoom slider names an absolute step, down as well as up; a step past the list would
+  // read outside it.
+  if (Active && last >= 0) IndexZoom = std::clamp(plus, 0, last);
+}
+
+void Gun::ZoomBy(int steps) {
+  ZoomDelta(IndexZoom + steps);
 }
 
 void Gun::OffsetAdjust(const Vec3& adj) {

@@ -88,7 +88,10 @@ class Gun : public platform::Weapon {
   void Reload() override;
   void Zoom();
   void ZoomToggle() override;
+  // Sets the zoom step (the zoom slider's whole value), held within the list.
   void ZoomDelta(int plus);
+  // Moves the zoom step up or down by `steps` (the mouse wheel), held within the list.
+  void ZoomBy(int steps);
   void OffsetAdjust(const platform::Vec3& adj);
 
   void SetWeaponActive(bool active) override { SetActive(active); }

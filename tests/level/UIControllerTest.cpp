@@ -15,6 +15,7 @@
 #include "level/GameManager.h"
 #include "level/Lerptext.h"
 #include "level/PrefsKeys.h"
+#include "platform/anim/Animation.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -146,8 +147,15 @@ class Hud : public ::testing::Test {
     input = player->AddComponent<FPSInputController>();
     input->sensitivityX = 1.5f;
     SceneObject* rifle = Make(s, "Rifle", player);
+    // The rifle's clips and the scope's open and close animation, as in the level.
+    auto* clips = rifle->AddComponent<platform::Animation>();
+    clips->clips = {Clip("Idle", 1, platform::WrapMode::kLoop), Clip("Shoot", 0.3f),
+                    Clip("Bolt", 1), Clip("Reload", 2)};
+    clips->clip = clips->clips[0];
     gun = rifle->AddComponent<Gun>();
     gun->ZoomFOVLists = {40, 30, 20, 10, 5};
+    Make(s, "GunView")->AddComponent<platform::Animator>()->states = {
+        {"ScopeOpen", Clip("ScopeOpen", 0.25f), 1}, {"ScopeClose", Clip("ScopeClose", 0.1f), 1}};
     SceneObject* levels = Make(s, "Levels");
     for (int n = 1; n <= kLevels; ++n) {
       GameManager::LevelManager e;
@@ -166,6 +174,10 @@ class Hud : public ::testing::Test {
     audio.Clear();
   }
 
+  static std::shared_ptr<platform::AnimationClip> Clip(
+      const std::string& name, float length, platform::WrapMode wrap = platform::WrapMode::kOnce) {
+    return std::make_shared<platform::AnimationClip>(name, length, wrap);
+  }
   bool Shown(const platform::Ref<SceneObject>& o) { return o && o->activeSelf(); }
   std::vector<std::string> Heard() const { return audio.Played(); }
 
@@ -222,12 +234,10 @@ TEST_F(Hud, ObjectivePanelFirstThenTheChallengeClockRuns) {
 
 TEST_F(Hud, ScopeButtonIsLockedForHalfASecondAfterEachToggle) {
   Build(Mode::JungleMode, 2);
-  ui->ScopeZoomSlider->value = 3;
   ui->ScopeToggle();
   EXPECT_TRUE(ui->scopeActive);
   EXPECT_TRUE(ui->betweenScope);
   EXPECT_TRUE(Shown(&ui->ScopeZoomSlider->object()));
-  EXPECT_EQ(ui->ScopeZoomSlider->value, 0.0f);
   RunFor(engine, 0.3);
   ui->ScopeToggle();  // a second tap within the lock counts for nothing
   EXPECT_TRUE(ui->scopeActive);
@@ -249,6 +259,69 @@ TEST_F(Hud, FireAndZoomSliderReachTheRifleInHand) {
   ui->ScopeZoomSlider->value = 2.7f;
   engine.RunFrame();
   EXPECT_EQ(gun->IndexZoom, 2);
+}
+
+TEST_F(Hud, TheZoomSliderSetsAnyStepAndShowsWhereTheZoomIs) {
+  Build(Mode::JungleMode, 2);
+  ui->HowToPlayOff();
+  ui->ScopeToggle();
+  RunFor(engine, 0.6);
+  ASSERT_TRUE(gun->Zooming);
+  platform::Slider& slider = *ui->ScopeZoomSlider;
+  // Up to the last step and back down again.
+  for (const int step : {4, 1, 0, 3}) {
+    slider.SetValue(static_cast<float>(step));
+    engine.RunFrame();
+    EXPECT_EQ(gun->IndexZoom, step) << "slider at " << step;
+  }
+  // The wheel moves the zoom; the slider follows it and does not pull it back.
+  gun->ZoomBy(-1);
+  engine.RunFrames(2);
+  EXPECT_EQ(gun->IndexZoom, 2);
+  EXPECT_EQ(slider.value, 2.0f);
+  // Lowered and raised again, the scope keeps its step and the slider shows it.
+  ui->ScopeToggle();
+  RunFor(engine, 0.6);
+  ASSERT_FALSE(gun->Zooming);
+  ui->ScopeToggle();
+  EXPECT_EQ(slider.value, 2.0f);
+  RunFor(engine, 0.6);
+  EXPECT_TRUE(gun->Zooming);
+  EXPECT_EQ(gun->IndexZoom, 2);
+}
+
+TEST_F(Hud, AfterTheReloadDropsTheScopeTheSliderStillShowsOnlyWithTheScopeUp) {
+  Build(Mode::JungleMode, 2);
+  ui->HowToPlayOff();
+  const platform::Ref<SceneObject> slider = &ui->ScopeZoomSlider->object();
+  gun->Clip = gun->ClipSize = 4;  // five rounds with the chambered one
+  ui->ScopeToggle();
+  RunFor(engine, 0.6);
+  ASSERT_TRUE(gun->Zooming);
+  // Every round of the rifle fired through the scope: the reload drops it on its own.
+  for (int frame = 0; frame < 1200 && gun->gunState != Gun::kReloading; ++frame) {
+    if (gun->gunState == Gun::kReady && gun->AmmoIn > 0) ui->Fire();
+    engine.RunFrame();
+  }
+  ASSERT_EQ(gun->gunState, Gun::kReloading);
+  EXPECT_FALSE(gun->Zooming);
+  // Refilled, and a round chambered from the new magazine.
+  for (int frame = 0; frame < 600 && (gun->gunState != Gun::kReady || gun->AmmoIn < 1); ++frame)
+    engine.RunFrame();
+  ASSERT_EQ(gun->gunState, Gun::kReady);
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(testing::Message() << "scope raised again, time " << round);
+    ui->ScopeToggle();
+    RunFor(engine, 0.6);
+    EXPECT_TRUE(gun->Zooming);
+    EXPECT_TRUE(ui->scopeActive);
+    EXPECT_TRUE(Shown(slider));
+    ui->ScopeToggle();
+    RunFor(engine, 0.6);
+    EXPECT_FALSE(gun->Zooming);
+    EXPECT_FALSE(ui->scopeActive);
+    EXPECT_FALSE(Shown(slider));
+  }
 }
 
 TEST_F(Hud, PauseStopsGameTimeAndResumeAppliesTheSensitivityToBothAxes) {

@@ -193,12 +193,12 @@ TEST_F(AimingInput, BeforeTheStartOfPlayDragsDoNothingButSpaceStillFires) {
   EXPECT_FALSE(motor->jumpInput);
 }
 
-TEST_F(AimingInput, ScrollWheelNeverLowersTheZoomAndUpMeansStepOne) {
+TEST_F(AimingInput, ScrollWheelStepsTheZoomInAndOutWithinTheList) {
   struct Case {
     int from;
     float steps;
     int want;
-  } cases[] = {{0, -1, 0}, {3, -1, 3}, {0, 1, 1}, {3, 1, 1}, {4, 1, 4}, {2, 0, 2}};
+  } cases[] = {{0, -1, 0}, {3, -1, 2}, {0, 1, 1}, {3, 1, 4}, {4, 1, 4}, {2, 0, 2}, {2, -3, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << " scrolled " << c.steps);
     gun->IndexZoom = c.from;

@@ -420,14 +420,14 @@ TEST_F(RifleTest, TheBulletViewShowsNoScopeOverlayAndTheScopeBringsItBack) {
   engine.RemoveSystem(&drawn);
 }
 
-TEST_F(RifleTest, ZoomDeltaSetsAnAbsoluteStepOnlyUpward) {
+TEST_F(RifleTest, ZoomDeltaSetsAnyStepOfTheListUpOrDown) {
   struct Case {
     int from, plus, want;
     bool active;
   } cases[] = {
-      {0, 0, 0, true}, {2, -1, 2, true}, {4, 2, 4, true}, {3, 1, 1, true},
-      {0, 3, 3, true}, {0, 2, 0, false}, {1, 9, 4, true},  // past the last step: held at the last
-                                                           // one
+      {0, 0, 0, true}, {2, 0, 0, true},  {4, 2, 2, true},  {3, 1, 1, true},
+      {0, 3, 3, true}, {0, 2, 0, false}, {2, -1, 0, true},  // below the first step: the first
+      {1, 9, 4, true},                                      // past the last step: the last
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << " + " << c.plus);
