@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -633,6 +635,66 @@ TEST_F(RifleTest, StandingStillTheRifleRisesToRestWithoutBobbing) {
   EXPECT_TRUE(platform::Approximately(settled, kRest + Vec3(0, 0.05f * 0.3f, 0), 1e-3f));
   RunFor(engine, 0.37);
   EXPECT_TRUE(platform::Approximately(rifle->transform().localPosition(), settled, 1e-5f));
+}
+
+TEST_F(RifleTest, WalkingSwayBobsFasterAndHigherInEachSpeedBand) {
+  // The rifle eases a share of the way to its bob each physics tick (4 x the step), which
+  // shrinks a bob of angular speed w by this factor.
+  const auto eased = [](float radiansPerSecond) {
+    const double step = platform::Time::kDefaultFixedStep, share = step * 4;
+    const double angle = radiansPerSecond * step;
+    return static_cast<float>(
+        share / std::sqrt(1 - 2 * (1 - share) * std::cos(angle) + (1 - share) * (1 - share)));
+  };
+  struct Bob {
+    float range = 0;    // top to bottom of the rifle's height
+    float radians = 0;  // per second of game time
+    float middle = 0;   // the height it bobs about
+  };
+  // The body moves at `speed`; once the rifle has settled into its rhythm, its height is
+  // watched for four seconds.
+  const auto watch = [&](float speed) {
+    motor->walkSpeed = speed;
+    motor->moveInput = {0, 0, 1};
+    RunFor(engine, 3);
+    EXPECT_FLOAT_EQ(motor->velocity().Length(), speed);
+    constexpr double kWatch = 4;
+    std::vector<float> heights;
+    for (const double end = Now() + kWatch; Now() < end;) {
+      engine.RunFrame();
+      heights.push_back(rifle->transform().localPosition().y);
+    }
+    Bob bob;
+    const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
+    bob.range = *high - *low;
+    bob.middle = (*high + *low) / 2;
+    int crossings = 0;
+    for (size_t i = 1; i < heights.size(); ++i)
+      if ((heights[i - 1] < bob.middle) != (heights[i] < bob.middle)) ++crossings;
+    bob.radians = static_cast<float>(platform::kPi * crossings / kWatch);
+    return bob;
+  };
+  // Bands of half the body's speed: below 1 the rifle holds still (0.05 high), from 1 to 2
+  // it bobs 0.1 at 10 radians a second, above 2 it bobs 0.2 at 14; the height is 0.3 of the
+  // bob on each side.
+  struct Case {
+    float bodySpeed;
+    float amplitude, radians;
+  } cases[] = {{1.8f, 0, 0},     {2.0f, 0.1f, 10}, {3.0f, 0.1f, 10},
+               {4.0f, 0.1f, 10}, {4.4f, 0.2f, 14}, {40, 0.2f, 14}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "body at " << c.bodySpeed << " m/s");
+    const Bob bob = watch(c.bodySpeed);
+    if (c.radians == 0) {
+      EXPECT_LT(bob.range, 1e-4f) << "no bob below the walking band";
+      EXPECT_NEAR(bob.middle, kRest.y + 0.05f * 0.3f, 1e-3f);
+      continue;
+    }
+    EXPECT_NEAR(bob.radians, c.radians, c.radians * 0.12f);
+    const float range = 2 * c.amplitude * 0.3f * eased(c.radians);
+    EXPECT_NEAR(bob.range, range, range * 0.08f);
+    EXPECT_NEAR(bob.middle, kRest.y, 2e-3f);
+  }
 }
 
 class ScopeAnimation : public RifleTest {
