@@ -14,6 +14,7 @@
 #include "platform/render/Draw2D.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/GlScreenshot.h"
+#include "platform/render/ServerWindowSize.h"
 #include "platform/ui/Gui.h"
 
 namespace platform {
@@ -211,6 +212,15 @@ Window::~Window() {
 void Window::Impl::RefreshSize() {
   SDL_GetWindowSize(window, &width, &height);
   SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+  // The server's figure wins: after a full-screen switch no window manager carried out, SDL's
+  // is the size it asked for, and a frame drawn at it shows only its lower-left part.
+  int serverWidth = 0, serverHeight = 0;
+  if (ServerWindowSize(window, &serverWidth, &serverHeight) &&
+      (serverWidth != drawableWidth || serverHeight != drawableHeight)) {
+    // X11 windows measure points and pixels alike.
+    width = drawableWidth = serverWidth;
+    height = drawableHeight = serverHeight;
+  }
   width = std::max(1, width);
   height = std::max(1, height);
   drawableWidth = std::max(1, drawableWidth);

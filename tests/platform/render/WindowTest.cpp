@@ -226,6 +226,34 @@ TEST_F(WindowTest, ScreenshotRequestsThatCannotBeMetWriteNothing) {
   EXPECT_FALSE(std::filesystem::exists(bad));
 }
 
+TEST_F(WindowTest, AfterAFullScreenSwitchTheFrameFitsTheWindowAsItReallyIs) {
+  // Under a bare X server no window manager carries the switch out: the window keeps its size
+  // while SDL reports the full screen's. Either way the red box stays in the picture's middle.
+  BuildDayScene();
+  AddBox("red", {0, 1, 0});
+  SDL_Event key{};
+  key.key.keysym.scancode = SDL_SCANCODE_F11;
+  key.key.keysym.sym = SDLK_F11;
+  for (const bool full : {true, false}) {
+    SCOPED_TRACE(full ? "full screen" : "back in the window");
+    key.type = SDL_KEYDOWN;
+    Push(key);
+    key.type = SDL_KEYUP;
+    Push(key);
+    engine_.RunFrames(3);
+    ASSERT_EQ(window_->fullscreen(), full);
+    const Frame f = Capture();
+    ASSERT_EQ(f.width, window_->drawableWidth());
+    EXPECT_EQ(input().screenWidth(), window_->width());
+    EXPECT_EQ(input().screenHeight(), window_->height());
+    const Rgb middle = f.At(f.width / 2, f.height / 2);
+    EXPECT_GT(middle.r, 0.3f);
+    EXPECT_GT(middle.r, 2 * middle.b) << "the box is not in the middle of the frame";
+    const Rgb corner = f.At(f.width - 5, 5);
+    EXPECT_GT(corner.b, 0.5f) << "no sky in the top right-hand corner";
+  }
+}
+
 TEST_F(WindowTest, FullScreenSwitchAndResizingKeepDrawing) {
   BuildDayScene();
   AddBox("red", {0, 1, 0});
