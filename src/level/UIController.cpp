@@ -203,12 +203,16 @@ void UIController::OnFrame() {
 }
 
 // The slider and the zoom step are one: a move of the slider sets the step (cut to a whole
-// one), and otherwise the slider shows the step, which the mouse wheel changes too.
+// one), and otherwise the slider shows the step, which the mouse wheel changes too. It shows
+// only while the scope is up.
 void UIController::FollowZoomSlider(Gun& gun) {
   const int wanted = static_cast<int>(ScopeZoomSlider->value);
   if (wanted != sliderStep_) gun.ZoomDelta(wanted);
   if (wanted != gun.IndexZoom) ScopeZoomSlider->SetValue(static_cast<float>(gun.IndexZoom));
   sliderStep_ = static_cast<int>(ScopeZoomSlider->value);
+  // The rifle drops its scope on its own for a reload: the slider goes with it. While the
+  // button is locked the scope may still be on its way up.
+  if (scopeActive && !betweenScope && !gun.Zooming) ScopeZoomSlider->object().SetActive(false);
 }
 
 // ---- The objective panel ----

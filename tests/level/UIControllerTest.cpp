@@ -305,6 +305,8 @@ TEST_F(Hud, AfterTheReloadDropsTheScopeTheSliderStillShowsOnlyWithTheScopeUp) {
   }
   ASSERT_EQ(gun->gunState, Gun::kReloading);
   EXPECT_FALSE(gun->Zooming);
+  engine.RunFrame();
+  EXPECT_FALSE(Shown(slider)) << "the slider stayed up with the scope";
   // Refilled, and a round chambered from the new magazine.
   for (int frame = 0; frame < 600 && (gun->gunState != Gun::kReady || gun->AmmoIn < 1); ++frame)
     engine.RunFrame();
