@@ -26,6 +26,7 @@ SNIPER_RECORD_TYPE(GameManager::LevelManager, "LevelManager") {
   SNIPER_FIELD(playerPosition);
   SNIPER_FIELD(playerRotation);
   SNIPER_FIELD(Reverse_Time);
+  SNIPER_FIELD(objective);
 }
 
 SNIPER_COMPONENT_TYPE(GameManager, platform::Component) {
@@ -57,6 +58,7 @@ SNIPER_COMPONENT_TYPE(GameManager, platform::Component) {
   SNIPER_FIELD(gameplayTimer);
   SNIPER_FIELD(Animals);
   SNIPER_FIELD(freeRoamAnimals);
+  SNIPER_FIELD(freeRoamObjective);
   SNIPER_FIELD(levelManager);
   SNIPER_FIELD(levelManagerChallange);
   SNIPER_FIELD(levelManagerProMode);
@@ -180,6 +182,7 @@ void GameManager::OnFirstFrame() {
   switch (mode()) {
     case LevelType::ChallangeMode:
       if (const LevelManager* e = Entry(levelManagerChallange, map1Part, "levelManagerChallange")) {
+        if (uc) uc->SetObjective(e->objective);
         gameplayTimer = e->Reverse_Time;
         SetPlayerPosition(e->playerPosition, e->playerRotation);
         SetActive(jeep, false);
@@ -188,6 +191,7 @@ void GameManager::OnFirstFrame() {
       if (uc) uc->EnableChallangeBrief();
       break;
     case LevelType::FreeRoamMode: {
+      if (uc) uc->SetObjective(freeRoamObjective);
       SetPlayerPosition(playerPositionInJeep, platform::Quat::Euler(0, 90, 0));
       SetActive(freeRoamAnimals, true);
       // The jeep's drive along its path stays still in free roam.
@@ -198,6 +202,7 @@ void GameManager::OnFirstFrame() {
     }
     case LevelType::ProMode:
       if (const LevelManager* e = Entry(levelManagerProMode, map1Part, "levelManagerProMode")) {
+        if (uc) uc->SetObjective(e->objective);
         SetPlayerPosition(playerPositionInHelicopter, e->playerRotation);
         SetActive(jeep, false);
         SetActive(Helicopter, true);
@@ -208,6 +213,7 @@ void GameManager::OnFirstFrame() {
     case LevelType::SafariMode:
       if (map1Part == 0) SetActive(highlightarrow, true);
       if (const LevelManager* e = Entry(levelManager, map1Part, "levelManager")) {
+        if (uc) uc->SetObjective(e->objective);
         if (mode() == LevelType::SafariMode && e->levelToOpen) RideToLookout(*e->levelToOpen);
         SetPlayerPosition(e->playerPosition, e->playerRotation);
         SetActive(e->levelToOpen, true);
@@ -437,6 +443,7 @@ void GameManager::OnFrame() {
   gameplayTimer -= time().DeltaTime() * time().TimeScale();
   if (gameplayTimer < 0.01f) {
     timerEnabled = false;
+    if (UIController* hud = Hud()) hud->FailedBecause(kTimeUp);
     StartSequence("LevelFailed", 1.0f);
   }
 }
@@ -454,6 +461,7 @@ void GameManager::PlayerIsHit() {
 }
 
 void GameManager::Die() {
+  if (UIController* hud = Hud()) hud->FailedBecause(kBitten);
   Invoke("PlayerDieSound", 1.0f);
   StartSequence("LevelFailed", 1.0f);
 }

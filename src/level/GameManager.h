@@ -37,6 +37,8 @@ class GameManager : public platform::Component {
     platform::Vec3 playerPosition;
     platform::Quat playerRotation;
     float Reverse_Time = 0;
+    // What the level asks of the player, for the objective panel.
+    std::string objective;
   };
 
   int levelModes = 0;
@@ -67,6 +69,8 @@ class GameManager : public platform::Component {
   float gameplayTimer = 0;
   std::vector<platform::Ref<platform::SceneObject>> Animals;
   platform::Ref<platform::SceneObject> freeRoamAnimals;
+  // The objective panel's words in free roam, which opens no level.
+  std::string freeRoamObjective;
   std::vector<LevelManager> levelManager;
   std::vector<LevelManager> levelManagerChallange;
   std::vector<LevelManager> levelManagerProMode;
@@ -91,6 +95,10 @@ class GameManager : public platform::Component {
   static platform::Ref<GameManager> instance;
   static bool unlockGunLevel;
   static int unLockedGunNumber;
+
+  // Why a level is lost, as the failed panel says it.
+  static constexpr const char* kTimeUp = "Time is up!";
+  static constexpr const char* kBitten = "You were bitten!";
 
   LevelType mode() const { return static_cast<LevelType>(levelModes); }
 

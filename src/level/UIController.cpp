@@ -63,6 +63,9 @@ SNIPER_COMPONENT_TYPE(UIController, platform::Component) {
   SNIPER_FIELD(gunUnlockedCamera);
   SNIPER_FIELD(gunsUnlockedModel);
   SNIPER_FIELD(objectiveObject);
+  SNIPER_FIELD(objectiveText);
+  SNIPER_FIELD(failedReasonText);
+  SNIPER_FIELD(failureReason);
   SNIPER_FIELD(audioToggle);
   SNIPER_FIELD(betweenScope);
   SNIPER_FIELD(scopeActive);
@@ -226,6 +229,14 @@ void UIController::HowToPlayOff() {
   if (ChallengeMode()) StartTimerForChallange();
   SetActive(objectiveObject, false);
   SetActive(InGameUI, true);
+}
+
+void UIController::SetObjective(const std::string& objective) {
+  if (objectiveText && !objective.empty()) objectiveText->SetText(objective);
+}
+
+void UIController::FailedBecause(const std::string& reason) {
+  if (failureReason.empty()) failureReason = reason;
 }
 
 void UIController::StartTimerForChallange() {
@@ -436,6 +447,7 @@ void UIController::ShowLevelFailed() {
   gameui = false;
   ScopeToggle();
   SetHideCursor(true);
+  if (failedReasonText) failedReasonText->SetText(failureReason);
   SetActive(LevelFailedP, true);
   isPause = true;
   scene().engine().time().SetPaused(true);

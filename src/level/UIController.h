@@ -73,6 +73,12 @@ class UIController : public platform::Component {
   platform::Ref<platform::SceneObject> gunUnlockedCamera;
   std::vector<platform::Ref<platform::SceneObject>> gunsUnlockedModel;
   platform::Ref<platform::SceneObject> objectiveObject;
+  // What the objective panel says the level asks, and where the failed panel says why the
+  // level was lost.
+  platform::Ref<platform::Text> objectiveText;
+  platform::Ref<platform::Text> failedReasonText;
+  /// Why this level play was lost: the first loss noted, shown on the failed panel.
+  std::string failureReason;
   // The in-level sound switch on this object; its Toggle (sound on) gates the scope sound.
   platform::Ref<AudioTurnOffGamePause> audioToggle;
   bool betweenScope = false;
@@ -110,6 +116,11 @@ class UIController : public platform::Component {
   platform::Sequence PlayMissedSound();
   void EnemyAlertedShow();
   void EnemyInvoke();
+  /// Puts what the level asks on the objective panel (an empty text leaves the panel's own).
+  void SetObjective(const std::string& objective);
+  /// Notes why the level is being lost, for the failed panel; a later loss keeps the first
+  /// reason, since the first loss is the one the panel shows.
+  void FailedBecause(const std::string& reason);
   // The result panels the outcome sequences ask for.
   void ShowLevelComplete();
   void ShowLevelFailed();

@@ -1,6 +1,7 @@
 #include "targets/Enemy.h"
 
 #include "level/GameManager.h"
+#include "level/UIController.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -74,6 +75,7 @@ void Enemy::OnFrame() {
 void Enemy::Escape() {
   if (!allowEscape || currentWaypoint != escapeWaypoint) return;
   allowEscape = false;
+  if (UIController* hud = UIController::instance.get()) hud->FailedBecause(kEscaped);
   if (gm) gm->StartSequence("LevelFailed", kEscapeFailDelay);
 }
 

@@ -50,6 +50,7 @@ class Enemy : public platform::Component {
   bool GroundChecking();
 
   static constexpr float kEscapeFailDelay = 2;
+  static constexpr const char* kEscaped = "The guard escaped!";
 
  protected:
   void OnFirstFrame() override;

@@ -203,6 +203,7 @@ void EnemyDeath::Report() {
     scene().Destroy(&root, kCarcassLifeTime);
   }
   if (failedcall && gm) {
+    if (uc) uc->FailedBecause(kBodyShot);
     gm->StartSequence("LevelFailed", 2.0f);
     if (gm->headshottext) gm->headshottext->object().SetActive(true);
   }

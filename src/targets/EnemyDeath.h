@@ -65,6 +65,8 @@ class EnemyDeath : public platform::Component {
   static constexpr float kBiteDebounce = 0.05f;
   static constexpr float kZoneLifeAfterKill = 1;
   static constexpr float kCarcassLifeTime = 3;
+  // Why a kill through a zone that fails the level lost it.
+  static constexpr const char* kBodyShot = "That was a body shot: head shots only!";
 
  protected:
   void OnFirstFrame() override;

@@ -5,22 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "frontend/MainMenuController.h"
+#include "content/StartedLevel.h"
 #include "level/GameManager.h"
-#include "level/PrefsKeys.h"
-#include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
-#include "platform/scene/SceneFiles.h"
-#include "platform/store/PrefsStore.h"
-#include "platform/tween/TweenComponents.h"
 #include "weapon/Hit_Body.h"
 
 namespace {
@@ -29,9 +21,8 @@ using platform::SceneObject;
 using platform::Transform;
 using platform::Vec3;
 using Mode = GameManager::LevelType;
+using content::StartedLevel;
 
-constexpr float kFrame = 1.0f / 60;
-constexpr float kDriveFrame = 0.1f;
 // The game's window, whose frame the start view fills.
 constexpr float kScreenWidth = 1280, kScreenHeight = 720;
 // The farthest sight line a level is built for: a long shot through the scope at its
@@ -69,57 +60,6 @@ bool IsBelow(const SceneObject& o, const SceneObject& root) {
     if (&t->object() == &root) return true;
   return false;
 }
-
-// One gameplay scene, loaded into its own engine with `level` of `mode` chosen, and played
-// until the level stands ready: set up, and the jeep at rest.
-class StartedLevel {
- public:
-  StartedLevel(const char* file, Mode mode, int level) : physics_(engine) {
-    const int savedMode = MainMenuController::modeType;
-    MainMenuController::modeType = static_cast<int>(mode);
-    dir_ = std::filesystem::temp_directory_path() /
-           ("sniper-start-view-" + std::filesystem::path(file).stem().string() + "-" +
-            std::to_string(static_cast<int>(mode)) + "-" + std::to_string(level));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    store_ = platform::PrefsStore::Open((dir_ / "prefs.sqlite").string());
-    store_->SetInt(PrefsKeys::CurrentSceneOne, level);
-    engine.SetPrefs(store_.get());
-    const platform::SceneFiles files(platform::SceneFiles::DefaultContentDir());
-    platform::Scene& s = engine.NewScene("gameplay", 1);
-    loaded = files.LoadFile(files.contentDir() + "/" + file, s, &error);
-    if (loaded) {
-      if (SceneObject* o = s.Find("GameManager")) gm = o->GetComponent<GameManager>();
-      engine.RunFrame();
-      // Coarse frames while the jeep drives: the ride, not the frame rate, is what counts.
-      static_cast<platform::ManualClock&>(engine.clock()).SetStep(kDriveFrame);
-      const auto* drive =
-          gm && gm->jeep ? gm->jeep->GetComponent<platform::TweenPosition>() : nullptr;
-      for (int f = 0; f < static_cast<int>(30 / kDriveFrame) && drive && drive->IsPlaying(); ++f)
-        engine.RunFrame();
-      // Then ordinary frames, so that what the shot meets stands where the target is drawn.
-      static_cast<platform::ManualClock&>(engine.clock()).SetStep(kFrame);
-      engine.RunFrames(2);
-    }
-    MainMenuController::modeType = savedMode;
-  }
-  ~StartedLevel() {
-    engine.SetPrefs(nullptr);
-    store_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-
-  platform::Engine engine;
-  bool loaded = false;
-  std::string error;
-  GameManager* gm = nullptr;
-
- private:
-  std::filesystem::path dir_;
-  std::unique_ptr<platform::PrefsStore> store_;
-  platform::PhysicsSystem physics_;
-};
 
 struct StartCase {
   const char* file;

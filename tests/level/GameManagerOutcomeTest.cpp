@@ -84,6 +84,8 @@ class LevelOutcome : public ::testing::Test {
     ui->InGameUI = Make("InGameUI", hud);
     ui->LevelCompleteP = Make("LevelCompleteP", hud, false);
     ui->LevelFailedP = Make("LevelFailedP", hud, false);
+    ui->failedReasonText =
+        Make("FailedReason", ui->LevelFailedP.get())->AddComponent<platform::Text>();
     ui->gunUnlockedPanel = Make("GunUnlockedPanel", hud, false);
     ui->gunUnlockedCamera = Make("GunUnlockedCamera", nullptr, false);
     ui->gunsUnlockedModel = {Make("WonGunA", nullptr, false), Make("WonGunB", nullptr, false)};
@@ -285,10 +287,16 @@ TEST_F(LevelOutcome, FailureWaitsItsDelayShowsThePanelAndPaysNothing) {
   EXPECT_EQ(Events("Failed")[0].name, "LevelProgressionSafari");
   EXPECT_EQ(Events("Failed")[0].value, "Level4");
 
+  EXPECT_EQ(ui->failedReasonText->text, "") << "nothing said why";
+
+  // Two losses: the panel tells of the first.
   Build(Mode::FreeRoamMode, 1);
+  ui->FailedBecause("first");
   gm->StartSequence("LevelFailed", 1.0f);
+  ui->FailedBecause("second");
   RunFor(engine, 1.2);
   EXPECT_TRUE(Shown(ui->LevelFailedP));
+  EXPECT_EQ(ui->failedReasonText->text, "first");
   EXPECT_EQ(Events("Failed").size(), 1u);  // free roam reports no failure
 }
 
@@ -370,6 +378,7 @@ TEST_F(LevelOutcome, ChallengeCountdownFollowsGameTimeSquared) {
   EXPECT_FALSE(Shown(ui->LevelFailedP));
   RunFor(engine, 1.0);
   EXPECT_TRUE(Shown(ui->LevelFailedP));
+  EXPECT_EQ(ui->failedReasonText->text, "Time is up!");
   EXPECT_EQ(Events("Failed").back().name, "LevelProgressionChallange");
 
   // Outside the challenge the timer never moves, even when set.
@@ -434,6 +443,7 @@ TEST_F(Bites, FirstBiteHurtsAndSendsTheDinosaurBackTheSecondKills) {
   RunFor(engine, 0.2);
   EXPECT_EQ(Heard("player die"), 1);
   EXPECT_TRUE(Shown(ui->LevelFailedP));
+  EXPECT_EQ(ui->failedReasonText->text, "You were bitten!");
 }
 
 TEST_F(Bites, TheRecoilPlaysOnTheAnimatorTheAttackerNames) {

@@ -316,6 +316,7 @@ TEST_P(Witnesses, DecideWhetherTheKillFailsTheLevel) {
   RunFor(engine, 0.2f);
   EXPECT_EQ(ui->LevelFailedP->activeSelf(), c.fails);
   EXPECT_EQ(alert->object().activeSelf(), c.fails);
+  EXPECT_EQ(ui->failureReason, c.fails ? "Police has seen you killing !" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

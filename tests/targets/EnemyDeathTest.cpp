@@ -168,6 +168,7 @@ TEST_P(KillByZone, CountsReportsAndFails) {
   EXPECT_EQ(ui->IsSequenceRunning("PlayKillSound"), c.killSound);
   EXPECT_EQ(gm->IsSequenceRunning("LevelFailed"), c.failed);
   EXPECT_EQ(gm->headshottext->object().activeSelf(), c.failed);
+  EXPECT_EQ(ui->failureReason, c.failed ? "That was a body shot: head shots only!" : "");
   EXPECT_EQ(kills->text, c.killed > 0 ? "1 / 2" : "0 / 2");
   EXPECT_FALSE(gm->IsSequenceRunning("LevelComplete"));
   EXPECT_TRUE(target.zone().isdead);
@@ -225,6 +226,27 @@ TEST_F(EnemyDeathTest, TheCountedKillThatReachesTheTargetCompletesTheLevel) {
   EXPECT_EQ(gm->EnemiesKilled, 2);
   EXPECT_EQ(kills->text, "2 / 2");
   EXPECT_TRUE(gm->IsSequenceRunning("LevelComplete"));
+  // The victory banner goes up three seconds after the last kill.
+  gm->victoryObj = Make("Victory", nullptr, false);
+  RunFor(engine, 2.9);
+  EXPECT_FALSE(gm->victoryObj->activeSelf());
+  RunFor(engine, 0.2);
+  EXPECT_TRUE(gm->victoryObj->activeSelf());
+}
+
+TEST_F(EnemyDeathTest, AKillThroughAFailingZoneShowsTheFailedPanelTwoSecondsLater) {
+  Begin(Mode::ProMode);
+  Rig deer = Animal("Deer", {ZoneSetup{"Body", true, false, true}});
+  ui->LevelFailedP = Make("LevelFailedP", nullptr, false);
+  ui->failedReasonText = Make("Reason", ui->LevelFailedP.get())->AddComponent<platform::Text>();
+  Finish();
+
+  deer.zone().death_enemy();
+  RunFor(engine, 1.9);
+  EXPECT_FALSE(ui->LevelFailedP->activeSelf());
+  RunFor(engine, 0.2);
+  EXPECT_TRUE(ui->LevelFailedP->activeSelf());
+  EXPECT_EQ(ui->failedReasonText->text, "That was a body shot: head shots only!");
 }
 
 // ---- The death and the carcass ----

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "level/GameManager.h"
+#include "level/UIController.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -92,6 +93,7 @@ TEST_F(EnemyTest, FirstFrameTakesItsOwnPartsAndSetsOffWalking) {
 }
 
 TEST_F(EnemyTest, AnEscapeFailsTheLevelOnceTwoSecondsAfterReachingItsWaypoint) {
+  auto* hud = scene->CreateObject("HUD")->AddComponent<UIController>();
   Enemy* guard = Guard({0, 0, 0}, {{0, 0, 1}, {0, 0, 2}, {0, 0, 3}}, 6);
   guard->allowEscape = true;
   guard->escapeWaypoint = 2;
@@ -106,6 +108,7 @@ TEST_F(EnemyTest, AnEscapeFailsTheLevelOnceTwoSecondsAfterReachingItsWaypoint) {
   ASSERT_TRUE(gm->IsSequenceRunning("LevelFailed"));
   EXPECT_EQ(guard->currentWaypoint, 2);
   EXPECT_FALSE(guard->allowEscape);
+  EXPECT_EQ(hud->failureReason, "The guard escaped!");
   engine.RunFrames(114);  // 1.9 s
   EXPECT_TRUE(gm->IsSequenceRunning("LevelFailed"));
   engine.RunFrames(8);

@@ -1672,6 +1672,94 @@ def _lerp_flat(a, b, t):
     return a[0] + (b[0] - a[0]) * t, a[2] + (b[2] - a[2]) * t
 
 
+# What the objective panel calls each animal: one, and more than one.
+ANIMAL_WORDS = {"Deer": ("a deer", "deer"), "Elk": ("an elk", "elk"), "Boar": ("a boar", "boars"),
+                "Wolf": ("a wolf", "wolves"), "Bear": ("a bear", "bears")}
+NUMBER_WORDS = ["no", "one", "two", "three", "four", "five", "six"]
+
+
+def animals_phrase(kinds):
+    """"a deer", "two boars and an elk": the animals in the order placed."""
+    counts = {}
+    for kind in kinds:
+        counts[kind] = counts.get(kind, 0) + 1
+    parts = [ANIMAL_WORDS[k][0] if n == 1 else "%s %s" % (NUMBER_WORDS[n], ANIMAL_WORDS[k][1])
+             for k, n in counts.items()]
+    return parts[0] if len(parts) == 1 else ", ".join(parts[:-1]) + " and " + parts[-1]
+
+
+def article(word):
+    return "An" if word[0] in "AEIOU" else "A"
+
+
+def clock_words(seconds):
+    minutes, rest = divmod(int(seconds), 60)
+    return "%d:%02d" % (minutes, rest)
+
+
+def objective_text(site, recipe, level):
+    """What the objective panel says the level asks: its targets and what to mind."""
+    kind = site.kind
+    animals = [k for k in site.kinds if k in ANIMAL_WORDS]
+    dinosaur = next((k.split(" ", 1)[1] for k in site.kinds
+                     if k.startswith(("charging ", "walking "))), None)
+    herd = animals_phrase(animals) if animals else ""
+    if kind == "stand":
+        lines = ["Hunt %s grazing in the open." % herd]
+        if not (recipe.timed or recipe.from_helicopter):
+            lines.append("Raise the scope and take your time.")
+    elif kind == "far":
+        metres = int(round(distance(site.eye, site.aims[0]) / 10.0)) * 10
+        lines = ["A far shot: %s grazes about %d m away." % (herd, metres),
+                 "Zoom all the way in and hold your breath."]
+    elif kind == "walk":
+        lines = ["Hunt %s walking their rounds." % herd if len(animals) > 1 else
+                 "Hunt %s walking its round." % herd,
+                 "Lead a walking target, or wait until it stops."]
+    elif kind == "herd":
+        lines = ["A herd: %s." % herd, "The first kill sets the others running."]
+    elif kind == "bolt":
+        lines = ["A skittish herd: %s." % herd, "They bolt at the first kill: be quick."]
+    elif kind == "charge":
+        lines = ["A charging dinosaur: the %s runs at you once hit." % dinosaur,
+                 "Shoot it down before it bites twice."]
+    elif kind == "charge among":
+        lines = ["A charging dinosaur, the %s, among %s." % (dinosaur, herd),
+                 "Once hit it runs at you: stop it before it bites twice."]
+    elif kind == "walker":
+        lines = ["%s %s walks its round among %s." % (article(dinosaur), dinosaur, herd),
+                 "Hunt them all."]
+    elif kind == "watch":
+        lines = ["Guards: two, one keeping the other in sight.",
+                 "Kill the watcher first, or the alarm fails the level."]
+    elif kind == "chain":
+        lines = ["Guards: three, each watching the next.",
+                 "A kill seen by a guard fails the level: find the order."]
+    elif kind == "patrol":
+        lines = ["Guards: one at his post, and a patrol watching him.",
+                 "Don't let the patrol see a kill."]
+    elif kind == "patrol watch":
+        lines = ["Guards: two watching each other, a patrol over them.",
+                 "A kill seen by a guard fails the level: find the order."]
+    elif kind == "escape":
+        lines = ["Guards: one is walking off toward his way out.",
+                 "Stop him before he escapes, then take the other."]
+    elif kind == "prisoner":
+        lines = ["Guards: two hold a prisoner.", "Take both down to set him free."]
+    else:
+        raise SystemExit("make_gameplay_scenes: no objective for a level of kind " + kind)
+    if recipe.timed:
+        lines.append("A timed challenge: %s on the clock once you close this." % (
+            clock_words(challenge_time(level))))
+    if recipe.from_helicopter:
+        lines.append("Head shots only: a body shot fails the level.")
+    return "\n".join(lines)
+
+
+# Free roam opens no level: its objective is the scene's own.
+FREE_ROAM_OBJECTIVE = "Free roam: hunt as long as you like.\nNew animals keep coming."
+
+
 def build_level(level, kind, recipe, scene, terrain, draws, heli_door, turns):
     count = target_count(level, recipe, draws)
     site = None
@@ -1724,6 +1812,7 @@ def build_level(level, kind, recipe, scene, terrain, draws, heli_door, turns):
     }
     if recipe.timed:
         entry["Reverse_Time"] = challenge_time(level)
+    entry["objective"] = objective_text(site, recipe, level)
     return level_obj, entry, site
 
 
@@ -1815,6 +1904,11 @@ def text_box(value, font):
     return (round(0.6 * font * max(len(line) for line in lines)) + 10,
             round(1.3 * font * len(lines)))
 
+
+# The longest of the reasons the failed panel gives (the game's own words, in its code).
+LONGEST_FAILURE_REASON = "That was a body shot: head shots only!"
+# Room for the longest objective, three lines of about 60 letters.
+OBJECTIVE_ROOM = (1100, 120)
 
 # Seconds a hint stays on the screen.
 HINT_SECONDS = 3
@@ -1991,8 +2085,9 @@ def hud():
                                    size=text_box("With Only HeadShot\n", 32))],
               colour=(0, 0, 0, 0.6)),
         panel("Objective", [
-            label("Find the animals and shoot them.\nOpen the scope for the far ones.", CENTRE,
-                  (0, 40), 30, name="ObjectiveText"),
+            # The level's own objective takes its place.
+            label(FREE_ROAM_OBJECTIVE, CENTRE, (0, 40), 30, name="ObjectiveText",
+                  size=OBJECTIVE_ROOM),
             button("HowToPlayOff", "HowToPlayOff", BOTTOM, (0, 80), (240, 90), caption="Hunt"),
         ], title="Objective",
               entry={"up": ["Title"], "right": ["ObjectiveText"], "scale": ["HowToPlayOff"]}),
@@ -2011,10 +2106,14 @@ def hud():
                      "fade": [""]}),
         complete,
         panel("LevelFailedP", [
+            # Why the level was lost.
+            label("", CENTRE, (0, 40), 32, name="FailedReason",
+                  size=text_box(LONGEST_FAILURE_REASON, 32)),
             button("Restart 3", "Restart", BOTTOM, (110, 60), (200, 80), caption="Again"),
             button("BackToMM 3", "BackToMM", BOTTOM, (-110, 60), (200, 80), caption="Menu"),
         ], title="Level Failed",
-              entry={"up": ["Title"], "scale": ["BackToMM 3", "Restart 3"], "fade": [""]}),
+              entry={"up": ["Title"], "down": ["FailedReason"], "scale": ["BackToMM 3", "Restart 3"],
+                     "fade": [""]}),
         panel("GunUnlockedPanel", [
             label("A new rifle is yours", CENTRE, (0, 120), 32),
             button("ClaimUnlockedGun", "ClaimUnlockedGun", BOTTOM, (0, 60), (240, 90),
@@ -2070,6 +2169,8 @@ def hud():
         "gunUnlockedCamera": ref("GunUnlockedCamera"),
         "gunsUnlockedModel": [ref("GunUnlockedCamera/Rifle %d" % k) for k in (2, 4)],
         "objectiveObject": ref(CANVAS + "/Objective"),
+        "objectiveText": ref(CANVAS + "/Objective/ObjectiveText"),
+        "failedReasonText": ref(CANVAS + "/LevelFailedP/FailedReason"),
     }
     canvas = obj("Canvas", components=[{"type": "Canvas"}], children=[scope, in_game] + panels)
     return obj(HUD, components=[controller, audio(), sound_switch()], children=[canvas])
@@ -2287,6 +2388,7 @@ def build_scene(scene):
             ("playerPositionInHelicopter", vec(door[0], door[1] + 0.05, door[2])),
             ("Animals", [ref("AnimalTemplates/" + t) for t in ANIMALS]),
             ("freeRoamAnimals", ref("FreeRoamAnimals")),
+            ("freeRoamObjective", FREE_ROAM_OBJECTIVE),
             ("levelManager", level_fields["levelManager"]),
             ("levelManagerChallange", level_fields["levelManagerChallange"]),
             ("levelManagerProMode", level_fields["levelManagerProMode"]),
