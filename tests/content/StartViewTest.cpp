@@ -86,6 +86,15 @@ TEST_P(StartViewTest, EveryLevelOpensFacingItsFirstTarget) {
     ASSERT_NE(body, nullptr) << target->Path();
     const platform::Camera* view = platform::Camera::main(scene);
     ASSERT_NE(view, nullptr);
+    if (c.mode == Mode::SafariMode) {
+      // The hunter rode up in the jeep's back and stands there still.
+      ASSERT_TRUE(gm.jeep && gm.player);
+      const Transform* spot = gm.jeep->transform().Find("Standing Spot");
+      ASSERT_NE(spot, nullptr);
+      EXPECT_EQ(gm.player->transform().parent(), &gm.jeep->transform());
+      EXPECT_LT(Vec3::Distance(gm.player->transform().localPosition(), spot->localPosition()),
+                0.2f);
+    }
 
     const Vec3 eye = view->transform().position();
     const Vec3 aim = body->transform().position();

@@ -20,6 +20,8 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/Screenshot.h"
 #include "platform/store/PrefsStore.h"
+#include "platform/tween/TweenComponents.h"
+#include "support/RunFor.h"
 #include "targets/AnimationEventCaller.h"
 
 namespace {
@@ -27,6 +29,7 @@ namespace {
 using platform::Quat;
 using platform::SceneObject;
 using platform::Vec3;
+using support::RunFor;
 using Mode = GameManager::LevelType;
 
 // A small gameplay scene built in code: three levels per list, two targets in each level
@@ -94,8 +97,28 @@ class LevelSetUp : public ::testing::Test {
     SceneObject* levels = Make("Levels");
     SceneObject* challenge = Make("ChallengeLevels");
     SceneObject* pro = Make("ProLevels");
+    if (jeepDrives) {
+      // The hunter in the jeep's back, and the jeep's drive.
+      player->transform().SetPosition(kInTheJeep);
+      auto* drive = jeep->AddComponent<platform::TweenPosition>();
+      drive->worldSpace = true;
+      drive->duration = 2;
+      drive->ignoreTimeScale = false;
+      drive->playOnActivate = false;
+    }
     for (int n = 1; n <= 3; ++n) {
       gm->levelManager.push_back(Level(levels, n, n != 2));
+      if (jeepDrives) {
+        // Each level's way for the jeep, heading east up to its stop.
+        SceneObject* way = Make("Jeep Drive", gm->levelManager.back().levelToOpen.get());
+        Make("Start", way)
+            ->transform()
+            .SetPositionAndRotation({100.0f * static_cast<float>(n), 0, 50}, Quat::Euler(0, 90, 0));
+        Make("Stop", way)
+            ->transform()
+            .SetPositionAndRotation({100.0f * static_cast<float>(n) + 20, 0, 50},
+                                    Quat::Euler(0, 90, 0));
+      }
       gm->levelManagerChallange.push_back(Level(challenge, n));
       gm->levelManagerProMode.push_back(Level(pro, n));
     }
@@ -132,6 +155,9 @@ class LevelSetUp : public ::testing::Test {
   SceneObject* player = nullptr;
   SceneObject* jeep = nullptr;
   platform::RenderSettings* sky = nullptr;
+  // Whether the jeep has its drive and the levels their ways for it.
+  bool jeepDrives = false;
+  static constexpr Vec3 kInTheJeep{0, 1.5f, -1};
 };
 
 TEST_F(LevelSetUp, ModeComesFromTheMenuChoice) {
@@ -205,6 +231,30 @@ TEST_F(LevelSetUp, EachModeOpensItsLevelAndPlacesThePlayer) {
       EXPECT_FALSE(gm->timerEnabled);  // the countdown waits for the objective panel
     }
   }
+}
+
+TEST_F(LevelSetUp, InSafariTheHunterRidesTheJeepUpToTheLevelsLookout) {
+  jeepDrives = true;
+  store->SetInt(PrefsKeys::CurrentSceneOne, 2);
+  Build(Mode::SafariMode);
+  EXPECT_EQ(player->transform().parent(), &jeep->transform());
+  EXPECT_TRUE(platform::Approximately(jeep->transform().position(), {200, 0, 50}));
+  RunFor(engine, 1);
+  const float halfWay = jeep->transform().position().x;
+  EXPECT_GT(halfWay, 205);
+  EXPECT_LT(halfWay, 220);
+  RunFor(engine, 1.1);
+  EXPECT_TRUE(platform::Approximately(jeep->transform().position(), {220, 0, 50}));
+  // The hunter kept its place in the jeep's back, which faces east, and looks the level's way.
+  EXPECT_TRUE(platform::Approximately(player->transform().localPosition(), kInTheJeep));
+  EXPECT_TRUE(platform::Approximately(player->transform().position(), {219, 1.5f, 50}));
+  EXPECT_LT(Quat::Angle(player->transform().rotation(), Quat::Euler(0, 40, 0)), 0.01f);
+
+  // Outside safari the jeep is parked and the hunter stands at the level's own place.
+  Build(Mode::JungleMode);
+  EXPECT_EQ(player->transform().parent(), nullptr);
+  EXPECT_FALSE(Active(gm->jeep));
+  EXPECT_TRUE(platform::Approximately(player->transform().position(), {20, 5, 0}));
 }
 
 TEST_F(LevelSetUp, AbsentLevelNumberPlaysLevelOneWithTheHint) {
