@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "platform/core/Assert.h"
+
 namespace platform {
 
 /// Shared by an object and every handle to it; the object clears it when it dies.
@@ -47,8 +49,16 @@ class Ref {
   }
 
   T* get() const { return (ptr_ && token_ && token_->alive) ? ptr_ : nullptr; }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  T* operator->() const {
+    T* t = get();
+    SNIPER_ASSERT(t, "an empty handle or one to a destroyed object is used");
+    return t;
+  }
+  T& operator*() const {
+    T* t = get();
+    SNIPER_ASSERT(t, "an empty handle or one to a destroyed object is used");
+    return *t;
+  }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(const T* o) const { return get() == o; }

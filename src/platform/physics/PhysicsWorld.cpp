@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -56,6 +57,19 @@ btQuaternion ToBt(const Quat& q) {
 }
 Quat FromBt(const btQuaternion& q) {
   return {q.x(), q.y(), q.z(), q.w()};
+}
+
+// A slot by handle. A handle out of range means a component and the world disagree about
+// membership; the debug build stops there.
+template <class Entry>
+Entry& Slot(std::vector<Entry>& slots, int h) {
+  SNIPER_ASSERT(h >= 0 && static_cast<size_t>(h) < slots.size(), "physics slot out of range");
+  return slots[static_cast<size_t>(h)];
+}
+template <class Entry>
+const Entry& Slot(const std::vector<Entry>& slots, int h) {
+  SNIPER_ASSERT(h >= 0 && static_cast<size_t>(h) < slots.size(), "physics slot out of range");
+  return slots[static_cast<size_t>(h)];
 }
 
 uint64_t PairKey(int a, int b) {
@@ -217,9 +231,27 @@ PhysicsWorld::~PhysicsWorld() {
     world_->removeCollisionObject(world_->getCollisionObjectArray()[i]);
 }
 
+PhysicsWorld::ColliderEntry& PhysicsWorld::EntryOf(const Collider& c) {
+  ColliderEntry& e = Slot(colliders_, c.handle_);
+  SNIPER_ASSERT(e.collider == &c, "a collider's handle names another collider's slot");
+  return e;
+}
+
+PhysicsWorld::BodyEntry& PhysicsWorld::EntryOf(const Rigidbody& b) {
+  BodyEntry& e = Slot(bodies_, b.handle_);
+  SNIPER_ASSERT(e.body == &b, "a rigid body's handle names another body's slot");
+  return e;
+}
+
+PhysicsWorld::JointEntry& PhysicsWorld::EntryOf(const Joint& j) {
+  JointEntry& e = Slot(joints_, j.handle_);
+  SNIPER_ASSERT(e.joint == &j, "a joint's handle names another joint's slot");
+  return e;
+}
+
 void PhysicsWorld::MarkCollider(int h) {
-  ColliderEntry& e = colliders_[static_cast<size_t>(h)];
-  watch_[static_cast<size_t>(h)].t = nullptr;
+  ColliderEntry& e = Slot(colliders_, h);
+  Slot(watch_, h).t = nullptr;
   if (!e.pending) {
     e.pending = true;
     pendingColliders_.push_back(h);
@@ -228,7 +260,7 @@ void PhysicsWorld::MarkCollider(int h) {
 }
 
 void PhysicsWorld::MarkBody(int h) {
-  BodyEntry& b = bodies_[static_cast<size_t>(h)];
+  BodyEntry& b = Slot(bodies_, h);
   if (!b.pending) {
     b.pending = true;
     pendingBodies_.push_back(h);
@@ -242,13 +274,14 @@ void PhysicsWorld::AddCollider(Collider& c) {
   int h;
   if (!freeColliders_.empty()) {
     h = freeColliders_.back();
+    SNIPER_ASSERT(Slot(colliders_, h).collider == nullptr, "a free collider slot is still taken");
     freeColliders_.pop_back();
   } else {
     h = static_cast<int>(colliders_.size());
     colliders_.emplace_back();
     watch_.emplace_back();
   }
-  ColliderEntry& e = colliders_[static_cast<size_t>(h)];
+  ColliderEntry& e = Slot(colliders_, h);
   e = ColliderEntry{};
   e.collider = &c;
   e.kind = physics::KindOf(c);
@@ -259,9 +292,9 @@ void PhysicsWorld::AddCollider(Collider& c) {
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
   if (c.world_ != this || c.handle_ < 0) return;
+  ColliderEntry& e = EntryOf(c);
   const int h = c.handle_;
   DetachFromBody(h);
-  ColliderEntry& e = colliders_[static_cast<size_t>(h)];
   DropColliderObject(e);
   PurgeTouches(h);
   UnwatchCollider(h);
@@ -273,7 +306,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
 
 void PhysicsWorld::ColliderChanged(Collider& c) {
   if (c.world_ != this) return;
-  colliders_[static_cast<size_t>(c.handle_)].rebuild = true;
+  EntryOf(c).rebuild = true;
   MarkCollider(c.handle_);
 }
 
@@ -283,12 +316,13 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
   int h;
   if (!freeBodies_.empty()) {
     h = freeBodies_.back();
+    SNIPER_ASSERT(Slot(bodies_, h).body == nullptr, "a free body slot is still taken");
     freeBodies_.pop_back();
   } else {
     h = static_cast<int>(bodies_.size());
     bodies_.emplace_back();
   }
-  BodyEntry& e = bodies_[static_cast<size_t>(h)];
+  BodyEntry& e = Slot(bodies_, h);
   e = BodyEntry{};
   e.body = &b;
   b.handle_ = h;
@@ -302,10 +336,10 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
 void PhysicsWorld::RemoveBody(Rigidbody& b) {
   if (b.world_ != this || b.handle_ < 0) return;
   const int h = b.handle_;
-  BodyEntry& e = bodies_[static_cast<size_t>(h)];
+  BodyEntry& e = EntryOf(b);
   TearDownBody(e);
   for (int c : e.colliders) {
-    ColliderEntry& ce = colliders_[static_cast<size_t>(c)];
+    ColliderEntry& ce = Slot(colliders_, c);
     ce.body = -1;
     ce.child = -1;
     MarkCollider(c);
@@ -349,9 +383,9 @@ int PhysicsWorld::ResolveBody(const Collider& c) const {
 }
 
 void PhysicsWorld::DetachFromBody(int h) {
-  ColliderEntry& e = colliders_[static_cast<size_t>(h)];
+  ColliderEntry& e = Slot(colliders_, h);
   if (e.body < 0) return;
-  BodyEntry& b = bodies_[static_cast<size_t>(e.body)];
+  BodyEntry& b = Slot(bodies_, e.body);
   std::erase(b.colliders, h);
   // The body's compound holds this collider's shape: take it apart before the shape goes.
   if (e.mode == Mode::kChild) {
@@ -385,15 +419,14 @@ void PhysicsWorld::TearDownBody(BodyEntry& b) {
   b.compound.reset();
   b.placeholder.reset();
   b.children.clear();
-  for (int c : b.colliders) colliders_[static_cast<size_t>(c)].child = -1;
+  for (int c : b.colliders) Slot(colliders_, c).child = -1;
 }
 
 void PhysicsWorld::WatchCollider(int h) {
-  const ColliderEntry& e = colliders_[static_cast<size_t>(h)];
-  Watch& w = watch_[static_cast<size_t>(h)];
+  const ColliderEntry& e = Slot(colliders_, h);
+  Watch& w = Slot(watch_, h);
   const Transform* t = &e.collider->transform();
-  const Transform* stop =
-      e.body >= 0 ? &bodies_[static_cast<size_t>(e.body)].body->transform() : nullptr;
+  const Transform* stop = e.body >= 0 ? &Slot(bodies_, e.body).body->transform() : nullptr;
   uint32_t count = 0;
   for (const Transform* p = t; p && p != stop; p = p->parent()) ++count;
   if (count != w.count) {
@@ -412,7 +445,7 @@ void PhysicsWorld::WatchCollider(int h) {
 }
 
 void PhysicsWorld::UnwatchCollider(int h) {
-  Watch& w = watch_[static_cast<size_t>(h)];
+  Watch& w = Slot(watch_, h);
   staleLinks_ += w.count;
   w = Watch{};
 }
@@ -449,7 +482,7 @@ void PhysicsWorld::ProcessPending() {
   // A body that changed between simulated and kinematic gives its colliders new roles.
   for (size_t i = 0; i < pendingBodies_.size(); ++i) {
     const int h = pendingBodies_[i];
-    BodyEntry& b = bodies_[static_cast<size_t>(h)];
+    BodyEntry& b = Slot(bodies_, h);
     if (!b.body || !b.pending) continue;
     b.pending = false;
     const bool dynamic = !b.body->isKinematic;
@@ -472,7 +505,7 @@ void PhysicsWorld::ProcessPending() {
 
   for (size_t i = 0; i < pendingColliders_.size(); ++i) {
     const int h = pendingColliders_[i];
-    ColliderEntry& e = colliders_[static_cast<size_t>(h)];
+    ColliderEntry& e = Slot(colliders_, h);
     if (!e.collider || !e.pending) continue;
     e.pending = false;
     BuildCollider(h);
@@ -487,15 +520,15 @@ void PhysicsWorld::ProcessPending() {
 }
 
 void PhysicsWorld::BuildCollider(int h) {
-  ColliderEntry& e = colliders_[static_cast<size_t>(h)];
+  ColliderEntry& e = Slot(colliders_, h);
   Collider& c = *e.collider;
   const int body = e.kind == ShapeKind::kController ? -1 : ResolveBody(c);
   if (body != e.body) {
     DetachFromBody(h);
-    if (body >= 0) bodies_[static_cast<size_t>(body)].colliders.push_back(h);
+    if (body >= 0) Slot(bodies_, body).colliders.push_back(h);
     e.body = body;
   }
-  BodyEntry* b = body >= 0 ? &bodies_[static_cast<size_t>(body)] : nullptr;
+  BodyEntry* b = body >= 0 ? &Slot(bodies_, body) : nullptr;
   if (e.mode == Mode::kChild && b) {
     TearDownBody(*b);
     b->rebuild = true;
@@ -564,7 +597,7 @@ void PhysicsWorld::BuildCollider(int h) {
 }
 
 void PhysicsWorld::RebuildBody(int h) {
-  BodyEntry& b = bodies_[static_cast<size_t>(h)];
+  BodyEntry& b = Slot(bodies_, h);
   b.rebuild = false;
   TearDownBody(b);
   jointsDirty_ = true;
@@ -572,7 +605,7 @@ void PhysicsWorld::RebuildBody(int h) {
   b.applied = {r.mass, r.useGravity, r.isKinematic, r.constraints};
   b.com.setIdentity();
   for (int c : b.colliders)
-    if (colliders_[static_cast<size_t>(c)].mode == Mode::kChild) b.children.push_back(c);
+    if (Slot(colliders_, c).mode == Mode::kChild) b.children.push_back(c);
   if (!b.dynamic) {
     b.keepVelocity = false;
     BuildKinematicBody(h);
@@ -591,9 +624,9 @@ void PhysicsWorld::RebuildBody(int h) {
     b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
     std::vector<btScalar> masses;
     float volume = 0;
-    for (int c : b.children) volume += colliders_[static_cast<size_t>(c)].built.volume;
+    for (int c : b.children) volume += Slot(colliders_, c).built.volume;
     for (size_t i = 0; i < b.children.size(); ++i) {
-      ColliderEntry& e = colliders_[static_cast<size_t>(b.children[i])];
+      ColliderEntry& e = Slot(colliders_, b.children[i]);
       e.child = static_cast<int>(i);
       b.compound->addChildShape(e.rel, e.built.shape.get());
       masses.push_back(volume > 0 ? e.built.volume / volume
@@ -602,7 +635,7 @@ void PhysicsWorld::RebuildBody(int h) {
     btTransform principal;
     b.compound->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
     for (size_t i = 0; i < b.children.size(); ++i) {
-      const ColliderEntry& e = colliders_[static_cast<size_t>(b.children[i])];
+      const ColliderEntry& e = Slot(colliders_, b.children[i]);
       b.compound->updateChildTransform(static_cast<int>(i), principal.inverseTimes(e.rel), false);
     }
     b.compound->recalculateLocalAabb();
@@ -640,11 +673,11 @@ void PhysicsWorld::RebuildBody(int h) {
 
 void PhysicsWorld::BuildKinematicBody(int h) {
   // Moved by its transform: one compound of its solid colliders, about the object's origin.
-  BodyEntry& b = bodies_[static_cast<size_t>(h)];
+  BodyEntry& b = Slot(bodies_, h);
   if (b.children.empty()) return;
   b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
   for (size_t i = 0; i < b.children.size(); ++i) {
-    ColliderEntry& e = colliders_[static_cast<size_t>(b.children[i])];
+    ColliderEntry& e = Slot(colliders_, b.children[i]);
     e.child = static_cast<int>(i);
     b.compound->addChildShape(e.rel, e.built.shape.get());
   }
@@ -698,13 +731,11 @@ void PhysicsWorld::RefreshColliderPose(ColliderEntry& e) {
   // before the sync catches up with a move of its body must not take that move in as its own
   // offset.
   e.rel =
-      e.body >= 0
-          ? RigidPose(bodies_[static_cast<size_t>(e.body)].body->transform()).inverseTimes(frame)
-          : frame;
+      e.body >= 0 ? RigidPose(Slot(bodies_, e.body).body->transform()).inverseTimes(frame) : frame;
 }
 
 btTransform PhysicsWorld::ColliderWorld(const ColliderEntry& e) const {
-  return e.body >= 0 ? bodies_[static_cast<size_t>(e.body)].pose * e.rel : e.rel;
+  return e.body >= 0 ? Slot(bodies_, e.body).pose * e.rel : e.rel;
 }
 
 void PhysicsWorld::PlaceOwnObject(ColliderEntry& e, bool updateBounds) {
@@ -766,7 +797,7 @@ void PhysicsWorld::Sync(bool forStep) {
     }
     const Watch& w = watch_[h];
     if (!w.t) continue;
-    BodyEntry* b = w.body >= 0 ? &bodies_[static_cast<size_t>(w.body)] : nullptr;
+    BodyEntry* b = w.body >= 0 ? &Slot(bodies_, w.body) : nullptr;
     const ChainState state = CheckChain(links_.data() + w.first, w.count, w.t, w.stop);
     ColliderEntry& e = colliders_[h];
     if (state == ChainState::kRestructured) {
@@ -827,14 +858,14 @@ void PhysicsWorld::WriteBackBodies() {
   }
   if (!sorted) std::stable_sort(writeOrder_.begin(), writeOrder_.end());
   for (const auto& entry : writeOrder_) {
-    BodyEntry& b = bodies_[static_cast<size_t>(entry.second)];
+    BodyEntry& b = Slot(bodies_, entry.second);
     b.pose = b.rb->getWorldTransform() * b.com.inverse();
     Transform& t = b.body->transform();
     t.SetPosition(FromBt(b.pose.getOrigin()));
     t.SetRotation(FromBt(b.pose.getRotation()));
     RefreshChain(b.chain, &t, nullptr);
     for (int c : b.colliders) {
-      ColliderEntry& e = colliders_[static_cast<size_t>(c)];
+      ColliderEntry& e = Slot(colliders_, c);
       if (e.mode == Mode::kOwn && e.object) PlaceOwnObject(e, true);
     }
   }
@@ -873,7 +904,7 @@ int PhysicsWorld::ColliderOf(const btCollisionObject* o, int index) const {
   if (ui >= 0) return ui;
   const int h = -2 - ui;
   if (h < 0 || static_cast<size_t>(h) >= bodies_.size()) return -1;
-  const std::vector<int>& children = bodies_[static_cast<size_t>(h)].children;
+  const std::vector<int>& children = Slot(bodies_, h).children;
   if (children.empty()) return -1;
   if (index >= 0 && static_cast<size_t>(index) < children.size())
     return children[static_cast<size_t>(index)];
@@ -881,11 +912,11 @@ int PhysicsWorld::ColliderOf(const btCollisionObject* o, int index) const {
 }
 
 Vec3 PhysicsWorld::SideVelocity(int h) const {
-  const ColliderEntry& e = colliders_[static_cast<size_t>(h)];
+  const ColliderEntry& e = Slot(colliders_, h);
   if (e.kind == ShapeKind::kController)
     return static_cast<const CharacterController*>(e.collider)->velocity();
   if (e.body < 0) return {};
-  const BodyEntry& b = bodies_[static_cast<size_t>(e.body)];
+  const BodyEntry& b = Slot(bodies_, e.body);
   if (b.dynamic) return FromBt(b.preVelocity);
   const btRigidBody* rb = e.mode == Mode::kChild ? b.rb.get() : btRigidBody::upcast(e.object.get());
   return rb ? FromBt(rb->getLinearVelocity()) : Vec3{};
@@ -922,12 +953,12 @@ void PhysicsWorld::GatherEvents() {
   auto makeEvent = [this](EventKind kind, int a, int b) {
     Event ev;
     ev.kind = kind;
-    const ColliderEntry& ea = colliders_[static_cast<size_t>(a)];
-    const ColliderEntry& eb = colliders_[static_cast<size_t>(b)];
+    const ColliderEntry& ea = Slot(colliders_, a);
+    const ColliderEntry& eb = Slot(colliders_, b);
     ev.a.Reset(ea.collider);
     ev.b.Reset(eb.collider);
-    if (ea.body >= 0) ev.bodyA.Reset(bodies_[static_cast<size_t>(ea.body)].body);
-    if (eb.body >= 0) ev.bodyB.Reset(bodies_[static_cast<size_t>(eb.body)].body);
+    if (ea.body >= 0) ev.bodyA.Reset(Slot(bodies_, ea.body).body);
+    if (eb.body >= 0) ev.bodyB.Reset(Slot(bodies_, eb.body).body);
     return ev;
   };
 
@@ -945,8 +976,8 @@ void PhysicsWorld::GatherEvents() {
       for (size_t k = i; k < end; ++k) closest = std::min(closest, contacts[k].distance);
       if (closest < kContactSlop) {
         const int a = contacts[i].a, b = contacts[i].b;
-        const bool trigger = colliders_[static_cast<size_t>(a)].params.trigger ||
-                             colliders_[static_cast<size_t>(b)].params.trigger;
+        const bool trigger =
+            Slot(colliders_, a).params.trigger || Slot(colliders_, b).params.trigger;
         next.push_back({ki, trigger});
         Event ev = makeEvent(trigger ? EventKind::kTriggerEnter : EventKind::kCollisionEnter, a, b);
         if (!trigger) {
@@ -1029,7 +1060,7 @@ void PhysicsWorld::DeliverEvents() {
 // Ray casts
 
 bool PhysicsWorld::LayerIn(int h, uint32_t mask) const {
-  const Collider* c = colliders_[static_cast<size_t>(h)].collider;
+  const Collider* c = Slot(colliders_, h).collider;
   return c && ((mask >> static_cast<uint32_t>(c->object().layer())) & 1u) != 0;
 }
 
@@ -1257,7 +1288,7 @@ bool PhysicsWorld::RayTerrains(const btVector3& from, const btVector3& to, uint3
                                btVector3* normal) const {
   bool found = false;
   for (int h : terrains_) {
-    const ColliderEntry& e = colliders_[static_cast<size_t>(h)];
+    const ColliderEntry& e = Slot(colliders_, h);
     if (!e.object || !LayerIn(h, mask)) continue;
     float f = 0;
     btVector3 n;
@@ -1324,7 +1355,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     distance = length;
   }
   if (hit) {
-    hit->collider = colliders_[static_cast<size_t>(best.collider)].collider;
+    hit->collider = Slot(colliders_, best.collider).collider;
     hit->distance = distance;
     hit->point = origin + d * hit->distance;
     hit->normal = FromBt(best.normal).Normalized();
@@ -1345,7 +1376,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   RayCollector ray(*this, layerMask, true, from, to);
   world_->rayTest(from, to, ray);
   for (int h : terrains_) {
-    const ColliderEntry& e = colliders_[static_cast<size_t>(h)];
+    const ColliderEntry& e = Slot(colliders_, h);
     RayCollector::Hit hit;
     if (e.object && LayerIn(h, layerMask) &&
         physics::TerrainRay(e.built, e.object->getWorldTransform(), from, to, 1, &hit.fraction,
@@ -1361,7 +1392,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   out.reserve(ray.hits.size());
   for (const RayCollector::Hit& h : ray.hits) {
     RaycastHit r;
-    r.collider = colliders_[static_cast<size_t>(h.collider)].collider;
+    r.collider = Slot(colliders_, h.collider).collider;
     r.distance = h.fraction * length;
     r.point = origin + d * r.distance;
     r.normal = FromBt(h.normal).Normalized();
@@ -1389,16 +1420,16 @@ void PhysicsWorld::SetGravity(const Vec3& g) {
 
 Rigidbody* PhysicsWorld::AttachedBody(const Collider& c) {
   if (c.world_ != this || c.handle_ < 0) return nullptr;
-  const ColliderEntry& e = colliders_[static_cast<size_t>(c.handle_)];
+  const ColliderEntry& e = EntryOf(c);
   if (e.kind == ShapeKind::kController) return nullptr;
   const int body = e.pending ? ResolveBody(c) : e.body;
-  return body >= 0 ? bodies_[static_cast<size_t>(body)].body : nullptr;
+  return body >= 0 ? Slot(bodies_, body).body : nullptr;
 }
 
 PhysicsWorld::BodyEntry* PhysicsWorld::BodyOf(const Rigidbody& b) {
   if (b.world_ != this || b.handle_ < 0) return nullptr;
   ProcessPending();
-  return &bodies_[static_cast<size_t>(b.handle_)];
+  return &EntryOf(b);
 }
 
 btRigidBody* PhysicsWorld::DynamicRb(const Rigidbody& b) {
@@ -1409,7 +1440,7 @@ btRigidBody* PhysicsWorld::DynamicRb(const Rigidbody& b) {
 btRigidBody* PhysicsWorld::KinematicRb(const BodyEntry& b) const {
   if (b.rb) return b.rb.get();
   for (int c : b.colliders)
-    if (auto* rb = btRigidBody::upcast(colliders_[static_cast<size_t>(c)].object.get())) return rb;
+    if (auto* rb = btRigidBody::upcast(Slot(colliders_, c).object.get())) return rb;
   return nullptr;
 }
 
@@ -1515,12 +1546,13 @@ void PhysicsWorld::AddJoint(Joint& j) {
   int h;
   if (!freeJoints_.empty()) {
     h = freeJoints_.back();
+    SNIPER_ASSERT(Slot(joints_, h).joint == nullptr, "a free joint slot is still taken");
     freeJoints_.pop_back();
   } else {
     h = static_cast<int>(joints_.size());
     joints_.emplace_back();
   }
-  JointEntry& e = joints_[static_cast<size_t>(h)];
+  JointEntry& e = Slot(joints_, h);
   e = JointEntry{};
   e.joint = &j;
   j.handle_ = h;
@@ -1530,7 +1562,7 @@ void PhysicsWorld::AddJoint(Joint& j) {
 
 void PhysicsWorld::RemoveJoint(Joint& j) {
   if (j.world_ != this || j.handle_ < 0) return;
-  JointEntry& e = joints_[static_cast<size_t>(j.handle_)];
+  JointEntry& e = EntryOf(j);
   DropJoint(e);
   e = JointEntry{};
   freeJoints_.push_back(j.handle_);
@@ -1540,7 +1572,7 @@ void PhysicsWorld::RemoveJoint(Joint& j) {
 
 void PhysicsWorld::JointChanged(Joint& j) {
   if (j.world_ != this || j.handle_ < 0) return;
-  JointEntry& e = joints_[static_cast<size_t>(j.handle_)];
+  JointEntry& e = EntryOf(j);
   DropJoint(e);
   e.captured = false;
   jointsDirty_ = true;
@@ -1550,7 +1582,7 @@ void PhysicsWorld::JointChanged(Joint& j) {
 bool PhysicsWorld::JointHolding(const Joint& j) {
   if (j.world_ != this || j.handle_ < 0) return false;
   ProcessPending();
-  return joints_[static_cast<size_t>(j.handle_)].constraint != nullptr;
+  return EntryOf(j).constraint != nullptr;
 }
 
 void PhysicsWorld::DropJoint(JointEntry& j) {
@@ -1570,7 +1602,7 @@ void PhysicsWorld::DropJointsOf(const btRigidBody* rb) {
 
 PhysicsWorld::BodyEntry* PhysicsWorld::JointBody(const Rigidbody* r) {
   if (!r || r->world_ != this || r->handle_ < 0) return nullptr;
-  BodyEntry& b = bodies_[static_cast<size_t>(r->handle_)];
+  BodyEntry& b = EntryOf(*r);
   return b.rb ? &b : nullptr;
 }
 
@@ -1581,7 +1613,7 @@ void PhysicsWorld::CaptureJoint(JointEntry& j, const BodyEntry& limb, const Tran
   Vec3 middle;
   int count = 0;
   for (int c : limb.colliders) {
-    const ColliderEntry& e = colliders_[static_cast<size_t>(c)];
+    const ColliderEntry& e = Slot(colliders_, c);
     if (e.params.trigger) continue;
     middle += e.collider->WorldCenter();
     ++count;

@@ -260,6 +260,10 @@ class PhysicsWorld {
   class PenetrationCollector;
 
   // Structure.
+  // The slot of a member of this world; the debug build checks that it holds that member.
+  ColliderEntry& EntryOf(const Collider& c);
+  BodyEntry& EntryOf(const Rigidbody& b);
+  JointEntry& EntryOf(const Joint& j);
   void ProcessPending();
   void MarkCollider(int h);
   void MarkBody(int h);
