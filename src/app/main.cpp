@@ -324,7 +324,7 @@ int main(int argc, char** argv) {
     // Leaving the window pauses the level, as the HUD's own pause button does.
     window->SetFocusCallback([](bool focused) {
       UIController* hud = UIController::instance.get();
-      if (!focused && hud && !UIController::isPause) hud->CallMethod("PauseGame");
+      if (!focused && hud && !UIController::isPause) hud->PauseGame();
     });
   }
   std::unique_ptr<platform::UiRenderer> uiRenderer;

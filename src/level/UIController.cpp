@@ -11,6 +11,7 @@
 #include "platform/core/ByName.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/tween/TweenComponents.h"
 #include "targets/animalMove.h"
 #include "targets/carmove.h"
 #include "ui/AudioTurnOffGamePause.h"
@@ -141,8 +142,7 @@ bool UIController::CallAds(const platform::Scene& scene, std::string_view operat
 void UIController::ToggleTween(SceneObject* element) {
   if (!element) return;
   element->SetActive(true);
-  if (const platform::TypeInfo* type = platform::TypeRegistry::Find("TweenElement"))
-    if (platform::Component* tween = element->GetComponent(*type)) tween->CallMethod("Toggle");
+  if (auto* tween = element->GetComponent<platform::TweenElement>()) tween->Toggle();
 }
 
 Gun* UIController::CurrentGun() const {

@@ -212,8 +212,8 @@ void EnemyDeath::Report() {
     if (gm) ++gm->totalHeadShot;
   } else if (uc) {
     if (!uc->scopeActive && uc->noScopeHint) uc->noScopeHint->SetActive(true);
-    uc->CallMethod("showAchievementText");
-    uc->CallMethod("randomKillSounds");
+    uc->showAchievementText();
+    uc->randomKillSounds();
   }
   if (scoreadd && gm) {
     ++gm->EnemiesKilled;
@@ -236,7 +236,7 @@ void EnemyDeath::TidyAway() {
   for (EnemyDeath* zone : root.GetComponentsInChildren<EnemyDeath>())
     scene().Destroy(zone, kZoneLifeAfterKill);
   scene().Destroy(&root, kCarcassLifeTime);
-  if (uc && uc->scopeActive) uc->CallMethod("ScopeToggle");
+  if (uc && uc->scopeActive) uc->ScopeToggle();
 }
 
 void EnemyDeath::Enemy_provoke() {
@@ -286,12 +286,12 @@ void EnemyDeath::HurtPlayer() {
   const AnimationEventCaller* biter = gm ? gm->animEventCaller.get() : nullptr;
   if (biter && biter->HitCountAccess() >= 1) {
     calledOnce = false;
-    if (gm) gm->CallMethod("PlayerIsHit");
+    if (gm) gm->PlayerIsHit();
     calledOnce = true;
   } else if (calledOnce) {
     StartSequence(ReleaseBite(), "ReleaseBite");
   } else {
-    if (gm) gm->CallMethod("PlayerIsHit");
+    if (gm) gm->PlayerIsHit();
     calledOnce = true;
   }
 }

@@ -314,7 +314,7 @@ void AS_Bullet::Dispatch(SceneObject& struck) {
     platform::Log::Line("-------------------------------------");
     if (auto* death = struck.GetComponent<EnemyDeath>()) death->death_enemy();
   } else if (UIController::instance) {
-    UIController::instance->CallMethod("randomMissedSound");
+    UIController::instance->randomMissedSound();
   }
 }
 

@@ -97,6 +97,14 @@ bool Component::IsInvoking(std::string_view method) const {
 }
 
 bool Component::CallMethod(std::string_view method, const Value& value) {
+  if (destroyed_) return false;
+  if (TryCallMethod(method, value)) return true;
+  Log::Line(object().Path() + ": " + Type().name + " has no method \"" + std::string(method) +
+            "\"");
+  return false;
+}
+
+bool Component::TryCallMethod(std::string_view method, const Value& value) {
   const MethodInfo* m = Type().FindMethod(method);
   if (!m || destroyed_) return false;
   if (m->isSequence)

@@ -62,8 +62,12 @@ class Component : public Referenceable {
   void CancelInvoke(std::string_view method = {});
   bool IsInvoking(std::string_view method) const;
 
-  /// Calls a method of this component by name. Returns false when there is none.
+  /// Calls a method of this component by name. Returns false when there is none, and logs it:
+  /// the caller meant this component.
   bool CallMethod(std::string_view method, const Value& value = {});
+  /// The same without the log, for calls offered to every component of an object (messages,
+  /// events): most of them have no such method.
+  bool TryCallMethod(std::string_view method, const Value& value = {});
 
  protected:
   // Hooks, in the order the loop calls them.

@@ -19,7 +19,7 @@ void SceneEvent::Fire() const {
     bool called = false;
     for (Component* c : o->GetComponents<Component>()) {
       if (wanted && !c->Type().IsA(*wanted)) continue;
-      if (c->CallMethod(t.method, t.value)) {
+      if (c->TryCallMethod(t.method, t.value)) {
         called = true;
         if (!t.component.empty()) break;
       }

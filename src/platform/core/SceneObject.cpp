@@ -46,7 +46,7 @@ void SceneObject::SendMessage(std::string_view method, const Value& value) {
   receivers.reserve(components_.size());
   for (const auto& c : components_) receivers.emplace_back(c.get());
   for (const Ref<Component>& c : receivers)
-    if (c && !c->destroyed_) c->CallMethod(method, value);
+    if (c && !c->destroyed_) c->TryCallMethod(method, value);
 }
 
 void SceneObject::SendMessageUpwards(std::string_view method, const Value& value) {

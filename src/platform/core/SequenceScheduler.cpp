@@ -276,8 +276,7 @@ void SequenceScheduler::RunDueCalls() {
       needsCompact_ = true;
     }
     // The call may schedule more calls: calls_ can grow, so nothing is held across it.
-    if (owner && !owner->CallMethod(method))
-      Log::Line("Scheduled call " + method + ": " + owner->Type().name + " has no such method");
+    if (owner) owner->CallMethod(method);
   }
   --passDepth_;
   if (passDepth_ == 0) Compact();

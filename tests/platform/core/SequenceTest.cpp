@@ -200,7 +200,24 @@ TEST(SequenceTest, UnknownNamesAreLoggedAndIgnored) {
   EXPECT_TRUE(log.Contains("Waiter has no sequence called Nope"));
   w->Invoke("Missing", 0);
   engine.RunFrames(2);
-  EXPECT_TRUE(log.Contains("Missing"));
+  EXPECT_TRUE(log.Contains("/W: Waiter has no method \"Missing\""));
+}
+
+TEST(SequenceTest, AMissingMethodCalledOnOneComponentIsLoggedButMessagesNeedNoReceiver) {
+  platform::LogCapture log;
+  Engine engine;
+  Waiter* w = MakeWaiter(engine);
+  platform::SceneObject* child = w->scene().CreateObject("Child", &w->transform());
+  child->AddComponent<Waiter>();
+  EXPECT_FALSE(w->CallMethod("Jump", 2.0f));
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{"/W: Waiter has no method \"Jump\""});
+  log.Clear();
+  child->SendMessageUpwards("Jump");
+  w->object().BroadcastMessage("Jump");
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_TRUE(w->CallMethod("Count"));
+  EXPECT_EQ(w->scheduled, 1);
+  EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST(SequenceTest, DeactivationStopsSequencesButNotScheduledCalls) {
