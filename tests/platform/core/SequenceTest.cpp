@@ -140,11 +140,13 @@ TEST(SequenceTest, ScaledWaitsFollowTheTimeScaleRealWaitsDoNot) {
 TEST(SequenceTest, RealClockWaitsWhilePaused) {
   Engine engine(std::make_unique<RealClock>());
   Waiter* w = MakeWaiter(engine);
+  // Before the frame whose clock the wait counts from: a busy machine may sit a while between
+  // that frame and the start.
+  const auto begin = std::chrono::steady_clock::now();
   engine.RunFrame();
   engine.time().SetTimeScale(0);
   w->StartSequence("Realtime", 0.03f);
   w->StartSequence("Scaled", 0.01f);
-  const auto begin = std::chrono::steady_clock::now();
   while (w->stamps.empty() && std::chrono::steady_clock::now() - begin < std::chrono::seconds(30)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     engine.RunFrame();
