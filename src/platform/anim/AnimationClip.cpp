@@ -45,15 +45,6 @@ constexpr ClipEntry kClips[] = {
     {"R_AttackMidAir", 1.0f, WrapMode::kOnce},
 };
 
-std::string KnownList() {
-  std::string out;
-  for (const ClipEntry& c : kClips) {
-    if (!out.empty()) out += ", ";
-    out += c.name;
-  }
-  return out;
-}
-
 bool ParseWrap(std::string_view text, WrapMode* wrap) {
   if (text == "loop") {
     *wrap = WrapMode::kLoop;
@@ -101,7 +92,7 @@ std::shared_ptr<Asset> BuildClip(const std::string& name, std::string* error) {
   for (const ClipEntry& c : kClips)
     if (name == c.name) return std::make_shared<AnimationClip>(name, c.length, c.wrap);
   if (error)
-    *error = "the game has no such clip (it has: " + KnownList() +
+    *error = "the game has no such clip (it has: " + NameList(kClips) +
              "; others are written <name>:<seconds>[:loop])";
   return nullptr;
 }

@@ -28,19 +28,10 @@ constexpr ClipEntry kClips[] = {
     {"missed shot", 1.0f},
 };
 
-std::string KnownList() {
-  std::string out;
-  for (const ClipEntry& c : kClips) {
-    if (!out.empty()) out += ", ";
-    out += c.name;
-  }
-  return out;
-}
-
 std::shared_ptr<Asset> BuildClip(const std::string& name, std::string* error) {
   for (const ClipEntry& c : kClips)
     if (name == c.name) return std::make_shared<AudioClip>(name, c.length);
-  if (error) *error = "the game has no such sound (it has: " + KnownList() + ")";
+  if (error) *error = "the game has no such sound (it has: " + NameList(kClips) + ")";
   return nullptr;
 }
 

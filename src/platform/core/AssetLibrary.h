@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Reflection.h"
@@ -28,5 +29,20 @@ class AssetLibrary {
     return std::dynamic_pointer_cast<T>(Get(T::kAssetKind, name, error));
   }
 };
+
+/// The names of a table of known assets (entries with a `name`, or names themselves), comma
+/// separated, for the messages that say what the game has.
+template <class Entries>
+std::string NameList(const Entries& entries) {
+  std::string out;
+  for (const auto& e : entries) {
+    if (!out.empty()) out += ", ";
+    if constexpr (std::is_convertible_v<decltype(e), std::string_view>)
+      out += e;
+    else
+      out += e.name;
+  }
+  return out;
+}
 
 }  // namespace platform

@@ -1,5 +1,8 @@
 #include "platform/core/Math.h"
 
+#include <charconv>
+#include <cstdint>
+
 namespace platform {
 
 namespace {
@@ -152,6 +155,21 @@ bool Approximately(float a, float b, float epsilon) {
 
 bool Approximately(const Vec3& a, const Vec3& b, float epsilon) {
   return (a - b).Length() <= epsilon;
+}
+
+bool ParseHexColour(std::string_view text, Color* out) {
+  if (text.empty() || text[0] != '#') return false;
+  const std::string_view hex = text.substr(1);
+  if (hex.size() != 6 && hex.size() != 8) return false;
+  uint32_t value = 0;
+  auto [ptr, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
+  if (ec != std::errc() || ptr != hex.data() + hex.size()) return false;
+  if (hex.size() == 6) value = (value << 8) | 0xFF;
+  *out = {static_cast<float>((value >> 24) & 0xFF) / 255.0f,
+          static_cast<float>((value >> 16) & 0xFF) / 255.0f,
+          static_cast<float>((value >> 8) & 0xFF) / 255.0f,
+          static_cast<float>(value & 0xFF) / 255.0f};
+  return true;
 }
 
 }  // namespace platform

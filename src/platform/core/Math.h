@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace platform {
 
@@ -88,6 +89,9 @@ struct Color {
   float r = 1, g = 1, b = 1, a = 1;
   constexpr bool operator==(const Color& o) const = default;
 };
+
+/// Reads "#rrggbb" or "#rrggbbaa" (hex digits in either case); false for anything else.
+bool ParseHexColour(std::string_view text, Color* out);
 
 inline float Clamp01(float v) {
   return std::clamp(v, 0.0f, 1.0f);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -44,19 +43,7 @@ bool ParseTagColour(std::string_view v, Color& out) {
   if (!v.empty() && (v.front() == '"' || v.front() == '\'') && v.size() >= 2 &&
       v.back() == v.front())
     v = v.substr(1, v.size() - 2);
-  if (!v.empty() && v[0] == '#') {
-    const std::string_view hex = v.substr(1);
-    if (hex.size() != 6 && hex.size() != 8) return false;
-    uint32_t value = 0;
-    auto [ptr, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
-    if (ec != std::errc() || ptr != hex.data() + hex.size()) return false;
-    if (hex.size() == 6) value = (value << 8) | 0xFF;
-    out = {static_cast<float>((value >> 24) & 0xFF) / 255.0f,
-           static_cast<float>((value >> 16) & 0xFF) / 255.0f,
-           static_cast<float>((value >> 8) & 0xFF) / 255.0f,
-           static_cast<float>(value & 0xFF) / 255.0f};
-    return true;
-  }
+  if (!v.empty() && v[0] == '#') return ParseHexColour(v, &out);
   for (const NamedColour& c : kTagColours)
     if (v == c.name) {
       out = {static_cast<float>((c.rgb >> 16) & 0xFF) / 255.0f,

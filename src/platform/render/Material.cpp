@@ -43,16 +43,6 @@ const Swatch* Find(const Swatch (&table)[N], std::string_view name) {
   return nullptr;
 }
 
-template <size_t N>
-std::string List(const Swatch (&table)[N]) {
-  std::string out;
-  for (const Swatch& s : table) {
-    if (!out.empty()) out += ", ";
-    out += s.name;
-  }
-  return out;
-}
-
 const Swatch* Resolve(std::string_view name) {
   if (const Swatch* s = Find(kSurfaces, name)) return s;
   if (const Swatch* s = Find(kColours, name)) return s;
@@ -68,8 +58,8 @@ const Swatch* Resolve(std::string_view name) {
 std::shared_ptr<Asset> BuildMaterial(const std::string& name, std::string* error) {
   if (const Swatch* s = Resolve(name)) return std::make_shared<Material>(name, s->color);
   if (error)
-    *error = "a material is a surface (" + List(kSurfaces) + "), a colour (" + List(kColours) +
-             ") or a surface and a colour (\"fur brown\")";
+    *error = "a material is a surface (" + NameList(kSurfaces) + "), a colour (" +
+             NameList(kColours) + ") or a surface and a colour (\"fur brown\")";
   return nullptr;
 }
 

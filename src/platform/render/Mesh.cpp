@@ -314,19 +314,6 @@ std::string Trim(std::string_view s) {
   return std::string(s);
 }
 
-bool ParseHexColour(std::string_view hex, Color& out) {
-  if (hex.size() != 6 && hex.size() != 8) return false;
-  unsigned value = 0;
-  auto [ptr, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
-  if (ec != std::errc() || ptr != hex.data() + hex.size()) return false;
-  if (hex.size() == 6) value = (value << 8) | 0xFF;
-  out = {static_cast<float>((value >> 24) & 0xFF) / 255.0f,
-         static_cast<float>((value >> 16) & 0xFF) / 255.0f,
-         static_cast<float>((value >> 8) & 0xFF) / 255.0f,
-         static_cast<float>(value & 0xFF) / 255.0f};
-  return true;
-}
-
 enum class Shape { kBox, kSphere, kCapsule, kCylinder, kCone, kPlane, kQuad, kNone };
 
 Shape ShapeNamed(std::string_view name) {
@@ -525,7 +512,7 @@ bool BuildPart(MeshBuilder& b, std::string_view part, std::string* error) {
       (key == "seg" ? segments : rings) = static_cast<int>(n);
     } else if (key == "color") {
       if (!value.empty() && value[0] == '#') {
-        if (!ParseHexColour(std::string_view(value).substr(1), place.color)) {
+        if (!ParseHexColour(value, &place.color)) {
           if (error) *error = "color \"" + value + "\" is not #rrggbb or #rrggbbaa";
           return false;
         }
@@ -606,12 +593,10 @@ bool BuildNamed(MeshBuilder& b, std::string_view name, std::string* error) {
     return BuildShapeWithParameters(b, shape, name.substr(colon + 1), error);
   }
   if (error) {
-    std::string known;
-    for (const std::string& n : MeshLibrary::Names()) known += (known.empty() ? "" : ", ") + n;
     *error =
         "a mesh is a shape (box, sphere, capsule, cylinder, cone, plane, quad; extents after a "
         "colon as in \"box:1,2,3\") or one of: " +
-        known;
+        NameList(MeshLibrary::Names());
   }
   return false;
 }

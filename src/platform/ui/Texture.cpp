@@ -26,15 +26,6 @@ constexpr TextureEntry kTextures[] = {
 // Pictures beyond a few thousand pixels a side are a typing slip, not art.
 constexpr long kMaxSide = 8192;
 
-std::string KnownList() {
-  std::string out;
-  for (const TextureEntry& t : kTextures) {
-    if (!out.empty()) out += ", ";
-    out += t.name;
-  }
-  return out;
-}
-
 bool ParseSide(const std::string& text, int* side) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
   if (text.size() > 5) return false;
@@ -70,7 +61,7 @@ std::shared_ptr<Asset> BuildTexture(const std::string& name, std::string* error)
   for (const TextureEntry& t : kTextures)
     if (name == t.name) return std::make_shared<Texture>(name, t.width, t.height);
   if (error)
-    *error = "the game has no such picture (it has: " + KnownList() +
+    *error = "the game has no such picture (it has: " + NameList(kTextures) +
              "; others are written <name>:<width>x<height>)";
   return nullptr;
 }

@@ -334,4 +334,34 @@ TEST(MathTest, MoveTowardsStepsWithoutOvershooting) {
   }
 }
 
+TEST(MathTest, HexColoursReadWithOrWithoutAlphaAndRejectTheRest) {
+  using platform::Color;
+  struct Case {
+    const char* text;
+    bool ok;
+    Color want;
+  };
+  const Case cases[] = {
+      {"#ff8000", true, {1, 128 / 255.0f, 0, 1}},
+      {"#FF800040", true, {1, 128 / 255.0f, 0, 64 / 255.0f}},
+      {"#00000000", true, {0, 0, 0, 0}},
+      {"ff8000", false, {}},
+      {"#ff80", false, {}},
+      {"#ff80001", false, {}},
+      {"#ff800g", false, {}},
+      {"#-f8000", false, {}},
+      {"#0xff00", false, {}},
+      {"", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Color got{0.5f, 0.5f, 0.5f, 0.5f};
+    ASSERT_EQ(platform::ParseHexColour(c.text, &got), c.ok);
+    if (c.ok)
+      EXPECT_EQ(got, c.want);
+    else
+      EXPECT_EQ(got, (Color{0.5f, 0.5f, 0.5f, 0.5f})) << "a bad text leaves the colour alone";
+  }
+}
+
 }  // namespace
