@@ -147,8 +147,8 @@ const platform::TypeInfo& StandIn<N>::StaticType() {
 
 template <int N>
 void StandIn<N>::SniperDescribe(platform::TypeBuilder<StandIn<N>>& t) {
-  t.Method("Enm_Death", &StandIn<N>::Enm_Death);
-  t.Method("ActivateFall", &StandIn<N>::ActivateFall);
+  SNIPER_METHOD(Enm_Death);
+  SNIPER_METHOD(ActivateFall);
 }
 
 template <int N>
