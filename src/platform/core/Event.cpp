@@ -24,7 +24,9 @@ void SceneEvent::Fire() const {
         if (!t.component.empty()) break;
       }
     }
-    if (!called) Log::Line("Event: " + o->Path() + " has no method " + t.method);
+    if (!called)
+      Log::Line("Event: " + o->Path() + ": no " + (wanted ? t.component : "component") +
+                " has a method \"" + t.method + "\"");
   }
   const auto listeners = listeners_;
   for (const auto& l : listeners) l();

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/core/Recorder.h"
 
@@ -220,6 +221,17 @@ TEST(SequenceTest, AMissingMethodCalledOnOneComponentIsLoggedButMessagesNeedNoRe
   EXPECT_TRUE(w->CallMethod("Count"));
   EXPECT_EQ(w->scheduled, 1);
   EXPECT_TRUE(log.Lines().empty());
+
+  // An event offers its call to the components it names; when none takes it, it says so.
+  platform::SceneEvent event;
+  event.AddTarget({platform::Ref<platform::SceneObject>(&w->object()), "Waiter", "Jump", {}});
+  event.AddTarget({platform::Ref<platform::SceneObject>(child), "", "Jump", {}});
+  event.AddTarget({platform::Ref<platform::SceneObject>(child), "", "Count", {}});
+  event.Fire();
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Event: /W: no Waiter has a method \"Jump\"",
+                                                   "Event: /W/Child: no component has a method "
+                                                   "\"Jump\""}));
+  EXPECT_EQ(child->GetComponent<Waiter>()->scheduled, 1);
 }
 
 TEST(SequenceTest, DeactivationStopsSequencesButNotScheduledCalls) {
