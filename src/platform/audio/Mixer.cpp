@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Assert.h"
+
 namespace platform {
 namespace {
 
@@ -163,6 +165,8 @@ void Mixer::Apply(const MixerCommand& c) {
 }
 
 void Mixer::MixVoice(Voice& v, float* mono, int frames, float timeScale) {
+  SNIPER_ASSERT(v.clip >= 0 && static_cast<size_t>(v.clip) < bank_.size(),
+                "a voice plays a clip the bank does not have");
   const MixerClip& clip = bank_[static_cast<size_t>(v.clip)];
   const float* s = clip.samples.data();
   const int64_t n = static_cast<int64_t>(clip.samples.size());

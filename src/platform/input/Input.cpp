@@ -158,16 +158,16 @@ void Input::Feed(const Event& e) {
 void Input::Apply(const Event& e) {
   switch (e.kind) {
     case Event::kKeyDown:
-      Press(keys_[static_cast<size_t>(e.code)]);
+      Press(keys_[Index(static_cast<Key>(e.code))]);
       break;
     case Event::kKeyUp:
-      Release(keys_[static_cast<size_t>(e.code)]);
+      Release(keys_[Index(static_cast<Key>(e.code))]);
       break;
     case Event::kMouseDown:
-      Press(mouse_[static_cast<size_t>(e.code)]);
+      Press(mouse_[Index(static_cast<MouseButton>(e.code))]);
       break;
     case Event::kMouseUp:
-      Release(mouse_[static_cast<size_t>(e.code)]);
+      Release(mouse_[Index(static_cast<MouseButton>(e.code))]);
       break;
     case Event::kMouseMove: {
       const ScreenPoint to{e.x, e.y};

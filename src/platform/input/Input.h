@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Reflection.h"
@@ -171,7 +172,10 @@ class Input {
   // Fingers.
   int touchCount() const { return static_cast<int>(touches_.size()); }
   /// Finger `i` of this frame (0 <= i < touchCount()), in the order they touched down.
-  const Touch& GetTouch(int i) const { return touches_[static_cast<size_t>(i)].touch; }
+  const Touch& GetTouch(int i) const {
+    SNIPER_ASSERT(i >= 0 && i < touchCount(), "no such finger this frame");
+    return touches_[static_cast<size_t>(i)].touch;
+  }
 
   // Touch pads.
   /// Summed movement this frame of the fingers that began on pad `name`; zero for an unknown
@@ -248,8 +252,15 @@ class Input {
     std::vector<Key> keys;
   };
 
-  static size_t Index(Key key) { return static_cast<size_t>(key); }
-  static size_t Index(MouseButton b) { return static_cast<size_t>(b); }
+  static size_t Index(Key key) {
+    SNIPER_ASSERT(static_cast<size_t>(key) < static_cast<size_t>(Key::kCount), "no such key");
+    return static_cast<size_t>(key);
+  }
+  static size_t Index(MouseButton b) {
+    SNIPER_ASSERT(static_cast<size_t>(b) < static_cast<size_t>(MouseButton::kCount),
+                  "no such mouse button");
+    return static_cast<size_t>(b);
+  }
   static void Press(Switch& s);
   static void Release(Switch& s);
   void Feed(const Event& e);
