@@ -15,6 +15,7 @@
 #include "targets/animalMove.h"
 #include "targets/carmove.h"
 #include "ui/AudioTurnOffGamePause.h"
+#include "ui/OnEnableUIAnimation.h"
 #include "weapon/FPSInputController.h"
 #include "weapon/Gun.h"
 
@@ -145,6 +146,21 @@ void UIController::ToggleTween(SceneObject* element) {
   if (auto* tween = element->GetComponent<platform::TweenElement>()) tween->Toggle();
 }
 
+void UIController::ShowPanel(const platform::Ref<SceneObject>& panel) {
+  if (!panel) return;
+  if (panel->activeSelf() && panel->GetComponent<OnEnableUIAnimation>()) panel->SetActive(false);
+  panel->SetActive(true);
+}
+
+void UIController::ClosePanel(const platform::Ref<SceneObject>& panel) {
+  if (!panel) return;
+  auto* exit = panel->GetComponent<OnEnableUIAnimation>();
+  if (exit && panel->activeInHierarchy())
+    exit->_Disable(panel.get());
+  else
+    panel->SetActive(false);
+}
+
 Gun* UIController::CurrentGun() const {
   if (!fpsinput || !fpsinput->gunHanddle) return nullptr;
   return dynamic_cast<Gun*>(fpsinput->gunHanddle->current());
@@ -221,13 +237,13 @@ void UIController::FollowZoomSlider(Gun& gun) {
 // ---- The objective panel ----
 
 void UIController::HowToPlayOn() {
-  SetActive(objectiveObject, true);
+  ShowPanel(objectiveObject);
   SetActive(InGameUI, false);
 }
 
 void UIController::HowToPlayOff() {
   if (ChallengeMode()) StartTimerForChallange();
-  SetActive(objectiveObject, false);
+  ClosePanel(objectiveObject);
   SetActive(InGameUI, true);
 }
 
@@ -303,7 +319,7 @@ void UIController::PauseGame() {
   isPause = true;
   scene().engine().time().SetPaused(true);
   SetActive(InGameUI, false);
-  SetActive(PauseUI, true);
+  ShowPanel(PauseUI);
   PlayOnce(buttonTapSound);
   SetHideCursor(true);
   CallAds(scene(), "SHOW_INTERTITIAL", kOnPause);
@@ -318,7 +334,7 @@ void UIController::ResumeGame() {
   isPause = false;
   scene().engine().time().SetPaused(false);
   SetActive(InGameUI, true);
-  SetActive(PauseUI, false);
+  ClosePanel(PauseUI);
   scene().engine().time().SetTimeScale(1);
   if (fpsinput && mouseSenstivitylider) {
     fpsinput->sensitivityX = mouseSenstivitylider->value;

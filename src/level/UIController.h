@@ -153,6 +153,11 @@ class UIController : public platform::Component {
   static void SetActive(const platform::Ref<platform::SceneObject>& o, bool active) {
     if (o) o->SetActive(active);
   }
+  // A panel with an entry animation arrives afresh each time it is shown, even while it is
+  // still on its way out, and leaves through its exit animation before it goes; other panels
+  // simply show and hide.
+  static void ShowPanel(const platform::Ref<platform::SceneObject>& panel);
+  static void ClosePanel(const platform::Ref<platform::SceneObject>& panel);
 
   // The zoom step the slider showed at the end of the last frame.
   int sliderStep_ = -1;

@@ -1096,10 +1096,12 @@ TEST(GameplayScenesTest, EveryHudButtonRunsTheOperationItIsNamedAfter) {
     platform::Button* close = platform::Button::FindByName(loaded.scene(), "HowToPlayOff");
     ASSERT_NE(close, nullptr);
     ASSERT_TRUE(close->Click());
-    EXPECT_FALSE(ui->objectiveObject->activeInHierarchy());
     fire = platform::Button::FindByName(loaded.scene(), "Fire");
     ASSERT_NE(fire, nullptr);
     EXPECT_TRUE(fire->CanClick());
+    // The panel itself goes once its elements have left.
+    support::RunFor(loaded.engine, 1);
+    EXPECT_FALSE(ui->objectiveObject->activeInHierarchy());
   }
 }
 
@@ -1250,6 +1252,112 @@ TEST(GameplayScenesTest, HudPanelsBringTheirElementsInOneByOne) {
     ASSERT_TRUE(pause->Click());
     EXPECT_EQ(loaded.engine.time().TimeScale(), 0.0f);
     arrives(ui->PauseUI.get());
+  }
+}
+
+// Where the elements of a panel end up when it closes: slid off by the offset, shrunk to
+// nothing or faded out, each as its kind sends it.
+std::map<SceneObject*, Pose> ExitPoses(const OnEnableUIAnimation& anim,
+                                       const std::map<SceneObject*, Pose>& rest) {
+  std::map<SceneObject*, Pose> out = rest;
+  const std::pair<const std::vector<platform::Ref<platform::RectTransform>>*, Vec3> slides[] = {
+      {&anim._rect_left, {-1, 0, 0}},
+      {&anim._rect_right, {1, 0, 0}},
+      {&anim._rect_Up, {0, 1, 0}},
+      {&anim._rect_down, {0, -1, 0}}};
+  for (const auto& [rects, away] : slides)
+    for (const auto& r : *rects)
+      if (r) out[&r->object()].position = out[&r->object()].position + away * anim._move_offset;
+  for (const auto& o : anim._transform_scale)
+    if (o) out[o.get()].scale = Vec3::Zero();
+  for (const auto& i : anim._img_fade)
+    if (i) out[&i->object()].alpha = 0;
+  return out;
+}
+
+TEST(GameplayScenesTest, ClosedPanelsPlayTheirElementsOutBeforeTheyGo) {
+  for (const SceneCase& c : kScenes) {
+    SCOPED_TRACE(c.file);
+    LoadedScene loaded(c.file, GameManager::LevelType::JungleMode);
+    ASSERT_TRUE(loaded.loaded) << loaded.error;
+    UIController* ui = loaded.ui;
+    ASSERT_NE(ui, nullptr);
+    auto tap = [&](const char* name) {
+      platform::Button* b = platform::Button::FindByName(loaded.scene(), name);
+      ASSERT_NE(b, nullptr) << name;
+      ASSERT_TRUE(b->Click()) << name;
+    };
+
+    // The panel's close button sends every element out over the exit's time, the panel still
+    // up; only once all of them have left does it go.
+    auto leaves = [&](SceneObject* panel, const char* close) {
+      SCOPED_TRACE(panel->Path());
+      auto* anim = panel->GetComponent<OnEnableUIAnimation>();
+      ASSERT_NE(anim, nullptr);
+      ASSERT_TRUE(panel->activeInHierarchy());
+      std::map<SceneObject*, Pose> rest;
+      RestPoses(*anim, rest);
+      const std::map<SceneObject*, Pose> gone = ExitPoses(*anim, rest);
+      const std::vector<SceneObject*> elements = AnimatedElements(*anim);
+      for (SceneObject* e : elements) ASSERT_TRUE(SamePose(PoseOf(*e), rest[e])) << e->Path();
+
+      tap(close);
+      EXPECT_TRUE(panel->activeInHierarchy()) << "the panel waits for its elements";
+      EXPECT_TRUE(ui->InGameUI->activeInHierarchy()) << "the controls come back at once";
+      support::RunFor(loaded.engine, 0.1);
+      int moving = 0;
+      for (SceneObject* e : elements)
+        moving += !SamePose(PoseOf(*e), rest[e]) && !SamePose(PoseOf(*e), gone.at(e)) ? 1 : 0;
+      EXPECT_GT(moving, 0) << "on their way out";
+
+      // The last frame with the panel up shows every element gone.
+      int frames = 0;
+      std::map<SceneObject*, Pose> last;
+      while (panel->activeInHierarchy() && frames < 120) {
+        for (SceneObject* e : elements) last[e] = PoseOf(*e);
+        loaded.engine.RunFrame();
+        ++frames;
+      }
+      EXPECT_FALSE(panel->activeInHierarchy());
+      EXPECT_NEAR(0.1 + frames / 60.0, anim->popupDisableTime, 1.5 / 60);
+      for (SceneObject* e : elements) {
+        const Pose now = last[e], want = gone.at(e);
+        EXPECT_TRUE(SamePose(now, want))
+            << e->Path() << " at (" << now.position.x << ", " << now.position.y << ") scale "
+            << now.scale.x << " alpha " << now.alpha << ", gone is (" << want.position.x << ", "
+            << want.position.y << ") scale " << want.scale.x << " alpha " << want.alpha;
+      }
+    };
+
+    loaded.engine.RunFrame();
+    support::RunFor(loaded.engine, 1);
+    leaves(ui->objectiveObject.get(), "HowToPlayOff");
+
+    tap("PauseGame");
+    support::RunFor(loaded.engine, 1);
+    leaves(ui->PauseUI.get(), "ResumeGame");
+    EXPECT_EQ(loaded.engine.time().TimeScale(), 1.0f);
+
+    // Paused again while the panel is still on its way out, it arrives afresh and stays up
+    // for as long as the game is paused.
+    tap("PauseGame");
+    support::RunFor(loaded.engine, 1);
+    tap("ResumeGame");
+    support::RunFor(loaded.engine, 0.2);
+    tap("PauseGame");
+    support::RunFor(loaded.engine, 2);
+    ASSERT_TRUE(ui->PauseUI->activeInHierarchy());
+    auto* anim = ui->PauseUI->GetComponent<OnEnableUIAnimation>();
+    std::map<SceneObject*, Pose> rest;
+    RestPoses(*anim, rest);
+    for (SceneObject* e : AnimatedElements(*anim)) {
+      const Pose now = PoseOf(*e);
+      EXPECT_TRUE(SamePose(now, rest[e])) << e->Path() << " at (" << now.position.x << ", "
+                                          << now.position.y << ") alpha " << now.alpha;
+    }
+    tap("ResumeGame");
+    support::RunFor(loaded.engine, 1);
+    EXPECT_FALSE(ui->PauseUI->activeInHierarchy());
   }
 }
 

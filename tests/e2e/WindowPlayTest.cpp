@@ -241,7 +241,8 @@ TEST_F(WindowPlayTest, MouseClicksCloseTheObjectivePanelAndFireTheRifle) {
 
   ASSERT_TRUE(platform::Button::FindByName(engine_->scene(), "HowToPlayOff"));
   Click("HowToPlayOff");
-  // The panel went away with its button.
+  // The panel goes with its button once its elements have left.
+  engine_->RunFrames(30);
   EXPECT_FALSE(platform::Button::FindByName(engine_->scene(), "HowToPlayOff"));
   engine_->RunFrames(10);
   EXPECT_EQ(gun->timefire, firedBefore) << "closing the panel fired the rifle";
@@ -259,7 +260,7 @@ TEST_F(WindowPlayTest, MouseClicksCloseTheObjectivePanelAndFireTheRifle) {
 TEST_F(WindowPlayTest, WhileTheRoundFliesTheScreenShowsTheBulletCamerasView) {
   engine_->RunFrames(90);
   Click("HowToPlayOff");
-  engine_->RunFrames(10);
+  engine_->RunFrames(40);  // the panel's elements leave, then the panel goes
   const Frame before = Capture();
   // Where the Fire button is drawn, in the picture's pixels.
   const platform::ScreenRect fire = RectOf("Fire").FromTop(static_cast<float>(window_->height()));

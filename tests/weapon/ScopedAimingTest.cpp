@@ -97,6 +97,7 @@ class ScopedAimingTest : public ::testing::TestWithParam<int> {
 
 TEST_P(ScopedAimingTest, ADragOnTheRightHalfTurnsTheViewWithTheScopeUp) {
   Tap("HowToPlayOff");
+  engine_.RunFrames(30);  // the panel goes once its elements have left
   ASSERT_FALSE(platform::Button::FindByName(engine_.scene(), "HowToPlayOff"));
   const float bare = Drag(300);
   EXPECT_GT(bare, 5.0f) << "without the scope";

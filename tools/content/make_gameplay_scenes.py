@@ -1960,13 +1960,18 @@ def panel(name, children, *, components=(), title=None, colour=(0.05, 0.07, 0.06
 SLIDE_SECONDS, SLIDE_STAGGER, SLIDE_DISTANCE = 0.35, 0.08, 300
 POP_SECONDS, POP_STAGGER = 0.3, 0.1
 FADE_SECONDS = 0.25
+# A closed panel stays up until its last element has left, and a frame more to show it gone.
+EXIT_MARGIN = 0.05
 
 
 def entry_animation(path, *, left=(), right=(), up=(), down=(), scale=(), fade=()):
     """The staggered entry of the panel at `path`: its children named in each list slide in
     from that side, grow from nothing (`scale`) or fade in (`fade`; "" is the panel's own
-    backdrop). A close hides the panel itself."""
+    backdrop). A close plays the same moves out and hides the panel itself once the last
+    element has left."""
     c = {"type": "OnEnableUIAnimation"}
+    # The longest of the kinds: the last element's start plus its move.
+    exit_seconds = 0
 
     def at(child):
         return path + "/" + child if child else path
@@ -1985,19 +1990,23 @@ def entry_animation(path, *, left=(), right=(), up=(), down=(), scale=(), fade=(
             c[seconds] = SLIDE_SECONDS
             c[stagger] = SLIDE_STAGGER
             c[ease] = "OutCubic"
+            exit_seconds = max(exit_seconds, (len(names) - 1) * SLIDE_STAGGER + SLIDE_SECONDS)
     if scale:
         c["_transform_scale"] = [ref(at(n)) for n in scale]
         c["_is_scale"] = True
         c["scaleSpeed"] = POP_SECONDS
         c["_scale_delay"] = POP_STAGGER
         c["_ease_Scale"] = "OutBack"
+        exit_seconds = max(exit_seconds, (len(scale) - 1) * POP_STAGGER + POP_SECONDS)
     if fade:
         c["_img_fade"] = [ref(at(n) + ":Image") for n in fade]
         c["_is_fade"] = True
         c["fadeSpeed"] = FADE_SECONDS
         c["_fade_delay"] = 0
+        exit_seconds = max(exit_seconds, FADE_SECONDS)
     c["_move_offset"] = SLIDE_DISTANCE
     c["go"] = ref(path)
+    c["popupDisableTime"] = round(exit_seconds + EXIT_MARGIN, 3)
     return c
 
 
@@ -2090,7 +2099,8 @@ def hud():
                   size=OBJECTIVE_ROOM),
             button("HowToPlayOff", "HowToPlayOff", BOTTOM, (0, 80), (240, 90), caption="Hunt"),
         ], title="Objective",
-              entry={"up": ["Title"], "right": ["ObjectiveText"], "scale": ["HowToPlayOff"]}),
+              entry={"up": ["Title"], "right": ["ObjectiveText"], "scale": ["HowToPlayOff"],
+                     "fade": [""]}),
         panel("PauseUI", [
             button("ResumeGame", "ResumeGame", CENTRE, (0, 120), (260, 80), caption="Resume"),
             button("Restart", "Restart", CENTRE, (0, 20), (260, 80), caption="Restart"),
