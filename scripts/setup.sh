@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libbullet-dev libsqlite3-dev nlohmann-json3-dev libstb-dev libepoxy-dev
   googletest libgtest-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth mesa-utils libgl1-mesa-dri
+  python3
 )
 
 missing=()
