@@ -156,6 +156,9 @@ void OnEnableUIAnimation::StartKinds(bool close) {
 
 void OnEnableUIAnimation::_Disable(platform::SceneObject* toHide) {
   StartKinds(true);
+  // Once closed the popup only shows itself leaving: presses go to what lies beneath.
+  if (toHide)
+    if (auto* rect = toHide->GetComponent<platform::RectTransform>()) rect->passesPointers = true;
   go = toHide;
   Invoke("disableObject", popupDisableTime);
 }

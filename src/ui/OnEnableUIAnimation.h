@@ -61,7 +61,8 @@ class OnEnableUIAnimation : public platform::Component {
   platform::Ref<platform::SceneObject> go;
   float popupDisableTime = 0.5f;
 
-  // Close button: plays every enabled kind out and hides `toHide` after popupDisableTime.
+  // Close button: plays every enabled kind out and hides `toHide` after popupDisableTime;
+  // meanwhile `toHide` lets presses through.
   void _Disable(platform::SceneObject* toHide);
   void disableObject();
 

@@ -42,6 +42,7 @@
 #include "platform/tween/TweenComponents.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/ui/Widgets.h"
 #include "support/RunFor.h"
 #include "targets/AnimalType.h"
@@ -1300,10 +1301,23 @@ TEST(GameplayScenesTest, ClosedPanelsPlayTheirElementsOutBeforeTheyGo) {
       const std::map<SceneObject*, Pose> gone = ExitPoses(*anim, rest);
       const std::vector<SceneObject*> elements = AnimatedElements(*anim);
       for (SceneObject* e : elements) ASSERT_TRUE(SamePose(PoseOf(*e), rest[e])) << e->Path();
+      // What a press in the middle of the fire button reaches.
+      auto pressed = [&]() -> SceneObject* {
+        platform::Button* fire = platform::Button::FindByName(loaded.scene(), "Fire");
+        if (!fire) return nullptr;
+        const platform::UiRect r =
+            platform::UiLayout::ScreenRect(*fire->object().GetComponent<platform::RectTransform>());
+        const std::vector<platform::UiElement> all = platform::UiLayout::Collect(loaded.scene());
+        const platform::UiElement* hit =
+            platform::UiLayout::HitTest(all, r.x + r.width / 2, r.y + r.height / 2);
+        return hit && hit->object == &fire->object() ? hit->object : nullptr;
+      };
+      EXPECT_EQ(pressed(), nullptr) << "the open panel keeps presses from the controls";
 
       tap(close);
       EXPECT_TRUE(panel->activeInHierarchy()) << "the panel waits for its elements";
       EXPECT_TRUE(ui->InGameUI->activeInHierarchy()) << "the controls come back at once";
+      EXPECT_NE(pressed(), nullptr) << "a panel on its way out takes no more presses";
       support::RunFor(loaded.engine, 0.1);
       int moving = 0;
       for (SceneObject* e : elements)

@@ -20,7 +20,8 @@ class Slider;
 /// pointer's x across its rectangle for as long as the pointer is down. A button or slider
 /// that cannot be used (not interactable) still catches the pointer, and so does an element
 /// with neither, so nothing behind the interface sees it. Inactive objects and disabled
-/// components are not there at all.
+/// components are not there at all, and everything below a RectTransform that passes
+/// pointers (a panel on its way out) lets them through.
 ///
 /// Routing runs in the input step, and reads that frame's input, so it must come after the
 /// InputSystem and after every feeder (the window, an input script) in the engine's systems:

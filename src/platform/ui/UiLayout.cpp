@@ -70,7 +70,7 @@ struct Walk {
   float scale;
   std::vector<UiElement>* out;
 
-  void Add(SceneObject& o, const Frame& f) const {
+  void Add(SceneObject& o, const Frame& f, bool passes) const {
     UiElement e;
     e.object = &o;
     e.canvas = canvas;
@@ -80,17 +80,19 @@ struct Walk {
     e.slider = EnabledComponent<Slider>(o);
     if (!e.image && !e.text && !e.button && !e.slider) return;
     e.rect = f.Screen();
+    e.passesPointers = passes;
     out->push_back(e);
   }
 
-  void Visit(SceneObject& o, const Frame& parent) const {
+  void Visit(SceneObject& o, const Frame& parent, bool passes) const {
     if (!o.activeInHierarchy()) return;
     // A canvas inside this one lays out (and sorts) its own elements.
     if (o.GetComponent<Canvas>()) return;
     const RectTransform* rt = o.GetComponent<RectTransform>();
     const Frame f = rt ? Place(parent, *rt, scale, o.transform().localScale()) : screen;
-    if (rt) Add(o, f);
-    for (const Transform* child : o.transform().children()) Visit(child->object(), f);
+    passes = passes || (rt && rt->passesPointers);
+    if (rt) Add(o, f, passes);
+    for (const Transform* child : o.transform().children()) Visit(child->object(), f, passes);
   }
 };
 
@@ -181,15 +183,17 @@ std::vector<UiElement> UiLayout::Collect(const Scene& scene, float screenWidth,
                     canvas->ScaleFactor(screenWidth, screenHeight), &out};
     SceneObject& root = canvas->object();
     // The canvas object itself covers the screen, whatever its own RectTransform says.
-    if (root.GetComponent<RectTransform>()) walk.Add(root, walk.screen);
+    const RectTransform* rt = root.GetComponent<RectTransform>();
+    const bool passes = rt && rt->passesPointers;
+    if (rt) walk.Add(root, walk.screen, passes);
     for (const Transform* child : root.transform().children())
-      walk.Visit(child->object(), walk.screen);
+      walk.Visit(child->object(), walk.screen, passes);
   }
   return out;
 }
 
 bool UiElement::blocksPointers() const {
-  return (image && image->catchesPointers) || button || slider;
+  return !passesPointers && ((image && image->catchesPointers) || button || slider);
 }
 
 const UiElement* UiLayout::HitTest(const std::vector<UiElement>& elements, float x, float y) {

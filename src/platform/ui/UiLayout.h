@@ -46,6 +46,8 @@ struct UiElement {
   Text* text = nullptr;
   Button* button = nullptr;
   Slider* slider = nullptr;
+  /// It or an element above it lets pointers through whatever it holds.
+  bool passesPointers = false;
 
   /// Buttons, sliders and images that catch pointers keep them; text and decorative images
   /// let them through to what is below.

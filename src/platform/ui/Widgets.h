@@ -21,6 +21,13 @@ class RectTransform : public Component {
   Vec3 pivot = {0.5f, 0.5f, 0};
   Vec3 anchoredPosition;
   Vec3 sizeDelta = {100, 100, 0};
+  /// While set, this element and everything below it let pointers through to what lies
+  /// beneath, buttons too: a panel on its way out takes no more presses. Hiding the object
+  /// clears it, so the next showing blocks again.
+  bool passesPointers = false;
+
+ protected:
+  void OnDeactivate() override { passesPointers = false; }
 };
 
 /// A picture or a flat colour; `fillAmount` cuts it (radial or horizontal bars).

@@ -261,6 +261,42 @@ TEST_F(PointerRouterTest, PicturesThatOnlyDecorateLetPressesThrough) {
   EXPECT_TRUE(router.IsPointerOverElement(900, 300));
 }
 
+TEST_F(PointerRouterTest, APanelOnItsWayOutLetsPressesThroughUntilItIsHidden) {
+  MakeButton("Fire", 1100, 100, 100, 100);
+  // A full-screen panel over the button, with a button of its own just where Fire is.
+  SceneObject* panel = Place("Panel", 0, 0, 1280, 720);
+  panel->AddComponent<Image>();
+  Button* resume = panel->AddComponent<Button>();
+  resume->onClick.AddListener([this] { clicks.push_back("Panel"); });
+  SceneObject* own = scene.CreateObject("Resume", &panel->transform());
+  auto* rt = own->AddComponent<RectTransform>();
+  rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0, 0};
+  rt->anchoredPosition = {1100, 100, 0};
+  rt->sizeDelta = {100, 100, 0};
+  own->AddComponent<Image>();
+  own->AddComponent<Button>()->onClick.AddListener([this] { clicks.push_back("Resume"); });
+  Tap(1150, 150);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Resume"}));
+
+  // Closed, it and everything on it let the presses through to the button beneath and to the
+  // aiming pad.
+  panel->GetComponent<RectTransform>()->passesPointers = true;
+  Tap(1150, 150);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Resume", "Fire"}));
+  input().TouchBegin(2, 900, 300);
+  engine.RunFrame();
+  EXPECT_FALSE(router.OverInterface(2));
+  input().TouchEnd(2, 900, 300);
+  engine.RunFrame();
+
+  // Hidden and shown again, it blocks as before.
+  panel->SetActive(false);
+  panel->SetActive(true);
+  EXPECT_FALSE(panel->GetComponent<RectTransform>()->passesPointers);
+  Tap(1150, 150);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Resume", "Fire", "Resume"}));
+}
+
 TEST_F(PointerRouterTest, AWindowClickClicksOnceThoughItIsBothMouseAndFinger) {
   MakeButton("Play", 100, 100, 200, 100);
   constexpr int kMouseFinger = 1000;  // what the window calls a left-button drag
