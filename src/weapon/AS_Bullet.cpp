@@ -252,8 +252,14 @@ bool AS_Bullet::StrikeCast(CastForm form) {
   bool processed = false;
   for (size_t n = 0; n < candidates.size() && hitcount < HitCountMax; ++n) {
     if (!struck[n]) continue;
-    ProcessStrike(hits[static_cast<size_t>(candidates[n].index)], form, start, direction);
+    if (ProcessStrike(hits[static_cast<size_t>(candidates[n].index)], form, start, direction))
+      targetStruck_ = true;
     processed = true;
+  }
+  // Judged after the whole cast: the carcass a killing round passes on into is no miss.
+  if (processed && !targetStruck_ && !missReported_ && UIController::instance) {
+    missReported_ = true;
+    UIController::instance->randomMissedSound();
   }
   if (destroyed) {
     if (actionPreset) actionPreset->OnBulletDestroy(object());
@@ -262,7 +268,7 @@ bool AS_Bullet::StrikeCast(CastForm form) {
   return processed;
 }
 
-void AS_Bullet::ProcessStrike(const RaycastHit& hit, CastForm form, const Vec3& origin,
+bool AS_Bullet::ProcessStrike(const RaycastHit& hit, CastForm form, const Vec3& origin,
                               const Vec3& direction) {
   (form == CastForm::kFirst ? firsthited : hited) = true;
   Collider& collider = *hit.collider;
@@ -270,7 +276,7 @@ void AS_Bullet::ProcessStrike(const RaycastHit& hit, CastForm form, const Vec3& 
   if (platform::Rigidbody* body = hit.rigidbody())
     body->AddForce(direction * static_cast<float>(HitForce), platform::ForceMode::kForce);
 
-  Dispatch(struck);
+  bool hurt = Dispatch(struck);
 
   SceneObject* effect = nullptr;
   const Quat struckRotation = struck.transform().rotation();
@@ -285,7 +291,7 @@ void AS_Bullet::ProcessStrike(const RaycastHit& hit, CastForm form, const Vec3& 
     if (!firsthited && actionPreset)
       actionPreset->TargetHited(object(), TargetOf(*receiver), hit.point);
     transform().SetPosition(hit.point);
-    receiver->OnHit(hit, *this, origin, direction);
+    if (receiver->OnHit(hit, *this, origin, direction)) hurt = true;
     platform::Log::Line("Bullet collided with " + struck.name());
     struck.SendMessageUpwards(DamageMethodName, static_cast<float>(Damage));
     object().SendMessageUpwards(DoHitMethodName);
@@ -301,21 +307,20 @@ void AS_Bullet::ProcessStrike(const RaycastHit& hit, CastForm form, const Vec3& 
   ++hitcount;
   if (DestroyWhenHit || hitcount >= HitCountMax || Contains(DestroyerTag, struck.tag()))
     destroyed = true;
+  return hurt;
 }
 
-void AS_Bullet::Dispatch(SceneObject& struck) {
+bool AS_Bullet::Dispatch(SceneObject& struck) {
   const std::string tag = struck.tag();
   if (tag == "Camera") {
     CallOn(struck, "hitpetrol", "Enm_Death");
     platform::Log::Line("Camera");
   }
   if (tag == "Knot") CallOn(struck, "KnotHit", "ActivateFall");
-  if (tag == "Animal") {
-    platform::Log::Line("-------------------------------------");
-    if (auto* death = struck.GetComponent<EnemyDeath>()) death->death_enemy();
-  } else if (UIController::instance) {
-    UIController::instance->randomMissedSound();
-  }
+  if (tag != "Animal") return false;
+  platform::Log::Line("-------------------------------------");
+  if (auto* death = struck.GetComponent<EnemyDeath>()) death->death_enemy();
+  return true;
 }
 
 bool AS_Bullet::FirstLook(const Vec3& origin, const Vec3& direction, float length) {

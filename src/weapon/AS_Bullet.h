@@ -107,9 +107,11 @@ class AS_Bullet : public platform::Component {
 
   bool PassesTagFilter(const platform::Collider* collider) const;
   bool StrikeCast(CastForm form);
-  void ProcessStrike(const platform::RaycastHit& hit, CastForm form, const platform::Vec3& origin,
+  // True when the strike killed or wounded a target.
+  bool ProcessStrike(const platform::RaycastHit& hit, CastForm form, const platform::Vec3& origin,
                      const platform::Vec3& direction);
-  void Dispatch(platform::SceneObject& struck);
+  // Hands the struck object to its receiver by tag; true when an animal took the shot.
+  bool Dispatch(platform::SceneObject& struck);
   // Reports every target on the ray to the preset's FirstDetected; true when one was found.
   bool FirstLook(const platform::Vec3& origin, const platform::Vec3& direction, float length);
   void PredictedFirstLook();
@@ -119,4 +121,8 @@ class AS_Bullet : public platform::Component {
   void TakePresetFromCamera();
   bool SoundOn() const;
   platform::Rigidbody* Body() const;
+
+  // A round that killed or wounded is no miss, whatever else it struck; a miss is called once.
+  bool targetStruck_ = false;
+  bool missReported_ = false;
 };

@@ -57,9 +57,10 @@ void AS_BulletHiter::OnCreate() {
   if (!RootObject) RootObject = &transform().root()->object();
 }
 
-void AS_BulletHiter::OnHit(const platform::RaycastHit& hit, AS_Bullet& bullet, const Vec3&,
+bool AS_BulletHiter::OnHit(const platform::RaycastHit& hit, AS_Bullet& bullet, const Vec3&,
                            const Vec3&) {
   LeaveDecal(hit, bullet);
+  return false;
 }
 
 SceneObject* AS_BulletHiter::SpawnEffect(const SceneObject& effect, const Vec3& position,
@@ -89,12 +90,13 @@ DamageManager* AS_BulletHiter::FindDamageManager() const {
   return RootObject ? RootObject->GetComponent<DamageManager>() : nullptr;
 }
 
-void AS_BulletHiter::DamageBody(DamageManager* damageManage, int suffix, float damageMult,
+bool AS_BulletHiter::DamageBody(DamageManager* damageManage, int suffix, float damageMult,
                                 const platform::RaycastHit& hit, const AS_Bullet& bullet,
                                 const Vec3& origin, const Vec3& direction) {
-  if (!damageManage) return;
+  if (!damageManage || damageManage->hp <= 0) return false;
   const int damage = static_cast<int>(damageMult * static_cast<float>(bullet.Damage));
   const Vec3 velosity = bullet.transform().forward() * static_cast<float>(bullet.HitForce);
   damageManage->ApplyDamage(damage, velosity, Vec3::Distance(bullet.pointShoot, hit.point), suffix,
                             origin, direction);
+  return true;
 }

@@ -39,8 +39,9 @@ class AS_BulletHiter : public platform::Component {
   float DecayDuration = 10;
   std::vector<std::shared_ptr<platform::AudioClip>> Sounds;
 
-  // The strike: `origin` and `direction` are those of the bullet's cast that found it.
-  virtual void OnHit(const platform::RaycastHit& hit, AS_Bullet& bullet,
+  // The strike: `origin` and `direction` are those of the bullet's cast that found it. True
+  // when it wore a living target's hit points down.
+  virtual bool OnHit(const platform::RaycastHit& hit, AS_Bullet& bullet,
                      const platform::Vec3& origin, const platform::Vec3& direction);
 
   // A copy of an effect template, switched on, at the given pose (under `parent` when given).
@@ -61,8 +62,8 @@ class AS_BulletHiter : public platform::Component {
   // The DamageManager on the target's root, for zones that were not given one in the scene.
   DamageManager* FindDamageManager() const;
   // Body and head zones pass the bullet's damage, scaled for the zone and cut toward zero, to
-  // the body, with the cast that found the strike.
-  static void DamageBody(DamageManager* damageManage, int suffix, float damageMult,
+  // the body, with the cast that found the strike. True when the body still had points to lose.
+  static bool DamageBody(DamageManager* damageManage, int suffix, float damageMult,
                          const platform::RaycastHit& hit, const AS_Bullet& bullet,
                          const platform::Vec3& origin, const platform::Vec3& direction);
 };

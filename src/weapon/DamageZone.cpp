@@ -13,9 +13,11 @@ void DamageZone::OnFirstFrame() {
   if (!damageManage) damageManage = FindDamageManager();
 }
 
-void DamageZone::OnHit(const platform::RaycastHit& hit, AS_Bullet& bullet,
+bool DamageZone::OnHit(const platform::RaycastHit& hit, AS_Bullet& bullet,
                        const platform::Vec3& origin, const platform::Vec3& direction) {
-  DamageBody(damageManage.get(), Suffix, DamageMult, hit, bullet, origin, direction);
+  const bool hurt =
+      DamageBody(damageManage.get(), Suffix, DamageMult, hit, bullet, origin, direction);
   PlayStrikeSound(hit.point);
   AS_BulletHiter::OnHit(hit, bullet, origin, direction);
+  return hurt;
 }

@@ -14,7 +14,7 @@ class DamageZone : public AS_BulletHiter {
   // The body's DamageManager; the target's root's when the scene leaves it empty.
   platform::Ref<DamageManager> damageManage;
 
-  void OnHit(const platform::RaycastHit& hit, AS_Bullet& bullet, const platform::Vec3& origin,
+  bool OnHit(const platform::RaycastHit& hit, AS_Bullet& bullet, const platform::Vec3& origin,
              const platform::Vec3& direction) override;
 
  protected:

@@ -2,8 +2,8 @@
 
 SNIPER_COMPONENT_TYPE(Hit_Normal, AS_BulletHiter) {}
 
-void Hit_Normal::OnHit(const platform::RaycastHit& hit, AS_Bullet& bullet,
+bool Hit_Normal::OnHit(const platform::RaycastHit& hit, AS_Bullet& bullet,
                        const platform::Vec3& origin, const platform::Vec3& direction) {
   PlayStrikeSound(hit.point);
-  AS_BulletHiter::OnHit(hit, bullet, origin, direction);
+  return AS_BulletHiter::OnHit(hit, bullet, origin, direction);
 }

@@ -7,6 +7,6 @@ class Hit_Normal : public AS_BulletHiter {
   SNIPER_COMPONENT(Hit_Normal)
 
  public:
-  void OnHit(const platform::RaycastHit& hit, AS_Bullet& bullet, const platform::Vec3& origin,
+  bool OnHit(const platform::RaycastHit& hit, AS_Bullet& bullet, const platform::Vec3& origin,
              const platform::Vec3& direction) override;
 };

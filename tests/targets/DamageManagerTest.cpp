@@ -263,7 +263,8 @@ TEST_F(DamageManagerTest, AFatalZoneEndsAGuardQuietly) {
 
 // ---- Witnesses ----
 
-enum class Watchers { kNone, kLive, kGone };
+// kTwo: two live entries, which is not a patrol at its post.
+enum class Watchers { kNone, kLive, kGone, kTwo };
 
 struct WitnessCase {
   const char* label;
@@ -290,6 +291,7 @@ TEST_P(Witnesses, DecideWhetherTheKillFailsTheLevel) {
   g.watch->allowWatchedBy = c.someoneInside;
   if (c.patrol == Watchers::kLive) g.watch->watchedByPatrol = {other.root};
   if (c.patrol == Watchers::kGone) g.watch->watchedByPatrol = {Gone("Patrol")};
+  if (c.patrol == Watchers::kTwo) g.watch->watchedByPatrol = {other.root, Make("Patrol")};
   Finish(3);
   gm->isEnemyAttacking = c.alarmRaised;
 
@@ -329,6 +331,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   Watchers::kLive, false, true, false},
                       WitnessCase{"APatrolEntryThatIsGone", Watchers::kNone, false, Watchers::kGone,
                                   false, false, true},
+                      WitnessCase{"TwoPatrolEntries", Watchers::kNone, false, Watchers::kTwo, false,
+                                  false, false},
                       WitnessCase{"AllWatchersGone", Watchers::kGone, true, Watchers::kNone, false,
                                   false, false},
                       WitnessCase{"TheAlarmIsAlreadyUp", Watchers::kLive, true, Watchers::kLive,

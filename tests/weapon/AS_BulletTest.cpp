@@ -17,6 +17,7 @@
 #include "level/UIController.h"
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/NullAudioBackend.h"
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -175,10 +176,14 @@ class AS_BulletTest : public ::testing::Test {
   void Build() {
     log.clear();
     MainMenuController::modeType = 0;
+    engine.SetAudio(&audio);
+    audio.Clear();
     scene = &engine.NewScene("Gameplay", 1);
     scene->BeginLoading();
     hud = Make("UIController");
     ui = hud->AddComponent<UIController>();
+    ui->killSounds = {std::make_shared<platform::AudioClip>("kill line", 0.2f)};
+    ui->missedShotSound = {std::make_shared<platform::AudioClip>("missed line", 0.2f)};
     gm = Make("GameManager")->AddComponent<GameManager>();
     gm->enemydefeat = Make("Kills", hud)->AddComponent<platform::Text>();
   }
@@ -243,6 +248,15 @@ class AS_BulletTest : public ::testing::Test {
 
   static BulletTestHits& Hits(SceneObject* o) { return *o->GetComponent<BulletTestHits>(); }
 
+  // The radio lines heard so far.
+  std::vector<std::string> RadioLines() const {
+    std::vector<std::string> out;
+    for (const std::string& clip : audio.Played())
+      if (clip == "kill line" || clip == "missed line") out.push_back(clip);
+    return out;
+  }
+
+  platform::NullAudioBackend audio;
   platform::Engine engine;
   platform::PhysicsSystem physics{engine};
   platform::Scene* scene = nullptr;
@@ -357,7 +371,7 @@ TEST_F(AS_BulletTest, ZonesCrossedByOneCastAreAllStruckNearestFirst) {
   // The deer dies through its head; its body is carcass by the time the strike reaches it.
   EXPECT_EQ(gm->totalHeadShot, 1);
   EXPECT_EQ(gm->EnemiesKilled, 2);
-  EXPECT_TRUE(ui->IsSequenceRunning("PlayMissedSound"));
+  EXPECT_FALSE(ui->IsSequenceRunning("PlayMissedSound"));
   EXPECT_EQ(Hits(body).damage.size(), 1u);
   EXPECT_EQ(Hits(head).damage.size(), 1u);
   EXPECT_EQ(Hits(behind).damage.size(), 1u);
@@ -379,6 +393,53 @@ TEST_F(AS_BulletTest, AShotThroughACarcassOnlyMisses) {
   EXPECT_EQ(gm->EnemiesKilled, 1);
   EXPECT_EQ(Hits(body).damage.size(), 1u);
   EXPECT_TRUE(ui->IsSequenceRunning("PlayMissedSound"));
+}
+
+// What the radio says after a round: a kill or a wound is no miss, whatever else the round
+// passed through; a round that found no target is called a miss, once.
+TEST_F(AS_BulletTest, TheRadioCallsAMissOnlyForARoundThatHurtNoTarget) {
+  struct Case {
+    const char* label;
+    int guardHp;  // a guard in the line of fire with these points; 0 for none
+    int damage;
+    bool animal;  // a deer in the line of fire, its body before its head
+    bool ground;  // the ground behind
+    std::vector<std::string> heard;
+  };
+  const std::vector<std::string> kill{"kill line"}, miss{"missed line"}, none;
+  const Case cases[] = {
+      {"ACleanKillThroughTwoZones", 0, 10, true, false, kill},
+      {"AKillThenTheGroundBehind", 0, 10, true, true, kill},
+      {"AGuardKilled", 100, 100, false, false, none},
+      {"AGuardWounded", 100, 35, false, false, none},
+      {"ADeadGuardsBody", -20, 100, false, true, miss},
+      {"TheGroundAlone", 0, 10, false, true, miss},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Build();
+    if (c.animal) {
+      SceneObject* deer = AnimalRoot("Deer");
+      Zone("Body", deer, {0, 0, 12});
+      Zone("Head", deer, {0, 0, 14});
+      AnimalRoot("Bystander");
+    }
+    if (c.guardHp != 0) {
+      SceneObject* guard = Make("Guard");
+      auto* points = guard->AddComponent<DamageManager>();
+      points->hp = c.guardHp;
+      SceneObject* chest = Target<Hit_Body>("Chest", "Enemy", {0, 0, 12}, {1, 1, 1}, guard);
+      chest->GetComponent<Hit_Body>()->damageManage = points;
+    }
+    // A round that flies on through what it strikes meets the ground in a later tick.
+    if (c.ground) Target<void>("Ground", "scene", {0, 0, 40}, {20, 20, 1});
+    Open();
+    AS_Bullet* bullet = Fire();
+    bullet->Damage = c.damage;
+    bullet->DestroyWhenHit = false;
+    RunFor(engine, 3.5f);
+    EXPECT_EQ(RadioLines(), c.heard);
+  }
 }
 
 struct TagCase {
@@ -612,8 +673,10 @@ TEST_F(AS_BulletTest, AStrikeOnAReceiverLeavesItsEffectsAndASoundThatSlowsWithTi
   EXPECT_TRUE(soundRef);
   RunFor(engine, 1.0f);
   EXPECT_FALSE(soundRef);
+  // The strike's effect stays its seven seconds, and not longer.
+  RunFor(engine, 3.75f);
   EXPECT_TRUE(woundRef);
-  RunFor(engine, 4.0f);
+  RunFor(engine, 0.25f);
   EXPECT_FALSE(woundRef);
 }
 
@@ -637,7 +700,9 @@ TEST_F(AS_BulletTest, AStrikeWithoutAReceiverLeavesTheBulletsEffectAndEndsTheBul
     EXPECT_EQ(preset->Hooks(), std::vector<std::string>{"OnBulletDestroy"});
     EXPECT_TRUE(Hits(wall).damage.empty());
     Ref<SceneObject> dustRef(dust);
-    RunFor(engine, 7.1f);
+    RunFor(engine, 6.9f);
+    EXPECT_TRUE(dustRef);
+    RunFor(engine, 0.2f);
     EXPECT_FALSE(dustRef);
   }
 }
