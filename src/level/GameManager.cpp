@@ -232,8 +232,7 @@ void GameManager::OnFirstFrame() {
   if (coins) coins->SetText(std::to_string(Prefs::GetInt(*this, PrefsKeys::totalcoins)));
 
   // 7.
-  if (mode() != LevelType::FreeRoamMode && enemydefeat)
-    enemydefeat->SetText(std::to_string(EnemiesKilled) + " / " + std::to_string(EnemiesLeft));
+  if (mode() != LevelType::FreeRoamMode) ShowKillCount();
   LogProgression("Started");
 
   // 8.
@@ -244,6 +243,18 @@ void GameManager::OnFirstFrame() {
 
   // 10.
   UIController::CallAds(scene(), "SHOW_BANNER", UIController::kGameplay);
+}
+
+void GameManager::ShowKillCount() {
+  if (!enemydefeat) return;
+  enemydefeat->SetText(std::to_string(EnemiesKilled + humanTargetsDown) + " / " +
+                       std::to_string(EnemiesLeft + humanTargetsDown));
+}
+
+void GameManager::HumanTargetDown() {
+  --EnemiesLeft;
+  ++humanTargetsDown;
+  ShowKillCount();
 }
 
 void GameManager::LogProgression(const std::string& parameter) {

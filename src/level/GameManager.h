@@ -91,6 +91,8 @@ class GameManager : public platform::Component {
   platform::Ref<platform::SceneObject> victoryObj;
   platform::Ref<platform::SceneObject> victoryStarObj;
   platform::Ref<UIController> uc;
+  // Human targets fallen: they count the level down through EnemiesLeft, not up.
+  int humanTargetsDown = 0;
 
   static platform::Ref<GameManager> instance;
   static bool unlockGunLevel;
@@ -105,6 +107,10 @@ class GameManager : public platform::Component {
   /// Turns the player to `rotation`; outside safari also moves it to `position` and parks the
   /// jeep.
   void SetPlayerPosition(const platform::Vec3& position, const platform::Quat& rotation);
+  /// The HUD's kill counter: targets down out of the level's targets ("1 / 2").
+  void ShowKillCount();
+  /// A guard or policeman is down: one target fewer to go, and one more on the counter.
+  void HumanTargetDown();
   /// Lightning: flashes and thunder at random moments, until stopped.
   platform::Sequence Thunder();
   /// A new free-roam animal at `position`, one second after a kill.

@@ -73,7 +73,7 @@ void DamageManager::Death2() {
 void DamageManager::CountDown(bool withEnding) {
   if (!gm) gm = GameManager::instance;
   if (!gm) return;
-  gm->EnemiesLeft -= 1;
+  gm->HumanTargetDown();
   if (gm->EnemiesLeft != 0) return;
   if (withEnding && gm->map1Part == kEndingPart)
     gm->StartSequence("endingShaska");

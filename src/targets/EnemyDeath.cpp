@@ -217,9 +217,7 @@ void EnemyDeath::Report() {
   }
   if (scoreadd && gm) {
     ++gm->EnemiesKilled;
-    if (gm->enemydefeat)
-      gm->enemydefeat->SetText(std::to_string(gm->EnemiesKilled) + " / " +
-                               std::to_string(gm->EnemiesLeft));
+    gm->ShowKillCount();
     if (gm->EnemiesKilled >= gm->EnemiesLeft) gm->StartSequence("LevelComplete", 3.0f);
   }
 }

@@ -36,7 +36,7 @@ void ObjectCollision::OnCollisionEnter(const platform::Collision& collision) {
     if (zone->RootObject) scene().Destroy(zone->RootObject.get(), kBodyLifeTime);
 
   if (!gm) return;
-  --gm->EnemiesLeft;
+  gm->HumanTargetDown();
   StartSequence(CheckLastGuard(), "CheckLastGuard");
 }
 

@@ -238,6 +238,20 @@ TEST_F(DamageManagerTest, TheLastHumanDownEndsTheLevelOrStartsTheStoryEnding) {
   }
 }
 
+TEST_F(DamageManagerTest, EveryHumanDownMovesTheHudsKillCounter) {
+  gm->enemydefeat = Make("Kills")->AddComponent<platform::Text>();
+  Guard shot = MakeGuard("Guard 1", {0, 0, 20});
+  Guard fallen = MakeGuard("Guard 2", {5, 0, 20});
+  // The level counts each guard through a marker.
+  for (const Guard* g : {&shot, &fallen}) Make("RadarArrow", g->root)->SetTag("Animals");
+  Finish(2);
+  EXPECT_EQ(gm->enemydefeat->text, "0 / 2");
+  shot.Shoot(100);
+  EXPECT_EQ(gm->enemydefeat->text, "1 / 2");
+  fallen.damage->Death2();
+  EXPECT_EQ(gm->enemydefeat->text, "2 / 2");
+}
+
 TEST_F(DamageManagerTest, AFatalZoneEndsAGuardQuietly) {
   Guard g = MakeGuard("Guard", {0, 0, 20});
   g.watch->watchedBy = {Make("Watcher")};

@@ -14,6 +14,7 @@
 #include "platform/kits/Ragdoll.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/ui/Text.h"
 #include "support/RunFor.h"
 #include "targets/Enemy.h"
 #include "weapon/Hit_Body.h"
@@ -40,6 +41,7 @@ class ObjectCollisionTest : public ::testing::Test {
     victory = scene->CreateObject("Victory");
     victory->SetActive(false);
     gm->victoryObj = victory;
+    gm->enemydefeat = scene->CreateObject("Kills")->AddComponent<platform::Text>();
     load = scene->CreateObject("Crate")->AddComponent<ObjectCollision>();
   }
 
@@ -93,6 +95,7 @@ TEST_F(ObjectCollisionTest, TheLastGuardCrushedCompletesTheLevelOnePlusTwoSecond
   EXPECT_FALSE(first.controller->enabled());
   EXPECT_EQ(first.walker->Speed, 0);
   EXPECT_EQ(gm->EnemiesLeft, 1);
+  EXPECT_EQ(gm->enemydefeat->text, "1 / 2");
   RunFor(engine, 1.2f);
   EXPECT_FALSE(gm->IsSequenceRunning("LevelComplete"));  // one still stands
   RunFor(engine, 1.7f);
@@ -102,6 +105,7 @@ TEST_F(ObjectCollisionTest, TheLastGuardCrushedCompletesTheLevelOnePlusTwoSecond
 
   Hit(last);
   EXPECT_EQ(gm->EnemiesLeft, 0);
+  EXPECT_EQ(gm->enemydefeat->text, "2 / 2");
   RunFor(engine, 0.95f);
   EXPECT_FALSE(gm->IsSequenceRunning("LevelComplete"));
   RunFor(engine, 0.1f);
