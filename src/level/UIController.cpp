@@ -389,7 +389,17 @@ platform::Sequence UIController::Brief() {
 void UIController::showAchievementText() {
   if (!achievmentHitText) return;
   if (gm) achievmentHitText->numberLerp = gm->killedDistance;
-  achievmentHitText->object().SetActive(true);
+  // Shown afresh for every kill, still up or not: the count starts over at this kill's
+  // distance, and the banner's time to hide starts again.
+  SceneObject& banner = achievmentHitText->object();
+  banner.SetActive(false);
+  banner.SetActive(true);
+}
+
+void UIController::HideShotTexts() {
+  if (achievmentHitText) achievmentHitText->object().SetActive(false);
+  SetActive(headHitHint, false);
+  SetActive(noScopeHint, false);
 }
 
 void UIController::randomKillSounds() {
@@ -441,6 +451,7 @@ void UIController::EnemyInvoke() {
 // ---- Result panels ----
 
 void UIController::ShowLevelComplete() {
+  HideShotTexts();
   SetActive(Canvas, true);
   CallAds(scene(), "HIDE_BANNER");
   gameui = false;
@@ -458,6 +469,7 @@ void UIController::ShowLevelComplete() {
 }
 
 void UIController::ShowLevelFailed() {
+  HideShotTexts();
   SetActive(Canvas, true);
   CallAds(scene(), "HIDE_BANNER");
   gameui = false;
@@ -473,6 +485,7 @@ void UIController::ShowLevelFailed() {
 }
 
 void UIController::ShowUnlockedGun() {
+  HideShotTexts();
   SetActive(gunUnlockedCamera, true);
   SetActive(gunUnlockedPanel, true);
   const int model = currentScenePart == 1 ? 0 : (currentScenePart == 5 ? 1 : -1);

@@ -150,6 +150,8 @@ class UIController : public platform::Component {
   bool SoundOn() const;
   void PlayOnce(const std::shared_ptr<platform::AudioClip>& clip);
   platform::Sequence RadioLine(bool missed);
+  // The banner and hints of the last shot leave when a result panel comes up.
+  void HideShotTexts();
   static void SetActive(const platform::Ref<platform::SceneObject>& o, bool active) {
     if (o) o->SetActive(active);
   }

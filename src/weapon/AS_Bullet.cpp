@@ -276,7 +276,7 @@ bool AS_Bullet::ProcessStrike(const RaycastHit& hit, CastForm form, const Vec3& 
   if (platform::Rigidbody* body = hit.rigidbody())
     body->AddForce(direction * static_cast<float>(HitForce), platform::ForceMode::kForce);
 
-  bool hurt = Dispatch(struck);
+  bool hurt = Dispatch(struck, hit.point);
 
   SceneObject* effect = nullptr;
   const Quat struckRotation = struck.transform().rotation();
@@ -310,7 +310,7 @@ bool AS_Bullet::ProcessStrike(const RaycastHit& hit, CastForm form, const Vec3& 
   return hurt;
 }
 
-bool AS_Bullet::Dispatch(SceneObject& struck) {
+bool AS_Bullet::Dispatch(SceneObject& struck, const Vec3& point) {
   const std::string tag = struck.tag();
   if (tag == "Camera") {
     CallOn(struck, "hitpetrol", "Enm_Death");
@@ -319,6 +319,10 @@ bool AS_Bullet::Dispatch(SceneObject& struck) {
   if (tag == "Knot") CallOn(struck, "KnotHit", "ActivateFall");
   if (tag != "Animal") return false;
   platform::Log::Line("-------------------------------------");
+  // The kill's banner shows how far this round flew, also when no camera looked ahead for it
+  // or the look-ahead saw another target first.
+  if (GameManager* manager = GameManager::instance.get())
+    manager->killedDistance = Vec3::Distance(pointShoot, point);
   if (auto* death = struck.GetComponent<EnemyDeath>()) death->death_enemy();
   return true;
 }

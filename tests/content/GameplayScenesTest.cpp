@@ -21,6 +21,7 @@
 #include "frontend/MainMenuController.h"
 #include "level/CounterIncrement.h"
 #include "level/GameManager.h"
+#include "level/Lerptext.h"
 #include "level/PrefsKeys.h"
 #include "level/UIController.h"
 #include "platform/anim/Animation.h"
@@ -1465,8 +1466,9 @@ TEST(GameplayScenesTest, FadesFlashesAndHintsOfTheHud) {
     EXPECT_NEAR(red->color.a, full, 1e-3f);
 
     // The hints the targets put up go away by themselves.
-    for (SceneObject* hint :
-         {ui->headHitHint.get(), ui->noScopeHint.get(), ui->EnemyAlertedText.get()}) {
+    ASSERT_TRUE(ui->achievmentHitText);
+    for (SceneObject* hint : {ui->headHitHint.get(), ui->noScopeHint.get(),
+                              ui->EnemyAlertedText.get(), &ui->achievmentHitText->object()}) {
       ASSERT_NE(hint, nullptr);
       SCOPED_TRACE(hint->Path());
       auto* hide = hint->GetComponent<DisableMe>();

@@ -139,6 +139,8 @@ class Hud : public ::testing::Test {
     distance->AddComponent<platform::Text>();
     ui->achievmentHitText = distance->AddComponent<Lerptext>();
     ui->achievmentHitText->colorRed = false;
+    ui->headHitHint = Make(s, "HeadHitHint", canvas, false);
+    ui->noScopeHint = Make(s, "NoScopeHint", canvas, false);
 
     gm = Make(s, "GameManager")->AddComponent<GameManager>();
     SceneObject* player = Make(s, "Player");
@@ -494,6 +496,32 @@ TEST_F(Hud, RadioChatterAfterAKillAndAMiss) {
   ui->ResumeGame();
   RunFor(engine, 3.1);
   EXPECT_EQ(Heard(), (std::vector<std::string>{"tap", "tap", "walkie", "missed 1", "walkie"}));
+}
+
+TEST_F(Hud, EachKillCountsItsOwnDistanceAndNoResultPanelShowsTheLast) {
+  Build(Mode::JungleMode, 2);
+  SceneObject& banner = ui->achievmentHitText->object();
+  const platform::Text& text = *banner.GetComponent<platform::Text>();
+  gm->killedDistance = 23;
+  ui->showAchievementText();
+  RunFor(engine, 1);
+  ASSERT_EQ(text.text, "GREAT SHOT!\n DISTANCE 23 METERS");
+  // The next kill comes while the banner is still up.
+  gm->killedDistance = 140;
+  ui->showAchievementText();
+  RunFor(engine, 3.5);
+  EXPECT_EQ(text.text, "GREAT SHOT!\n DISTANCE 140 METERS");
+
+  for (const char* panel : {"ShowUnlockedGun", "ShowLevelComplete", "ShowLevelFailed"}) {
+    SCOPED_TRACE(panel);
+    ui->showAchievementText();
+    ui->headHitHint->SetActive(true);
+    ui->noScopeHint->SetActive(true);
+    ui->CallMethod(panel);
+    EXPECT_FALSE(banner.activeSelf());
+    EXPECT_FALSE(Shown(ui->headHitHint));
+    EXPECT_FALSE(Shown(ui->noScopeHint));
+  }
 }
 
 TEST_F(Hud, TheAlarmSendsEveryLiveRunnerOffAndStopsItsWalk) {

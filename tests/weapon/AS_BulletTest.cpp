@@ -378,6 +378,22 @@ TEST_F(AS_BulletTest, ZonesCrossedByOneCastAreAllStruckNearestFirst) {
   EXPECT_TRUE(gm->IsSequenceRunning("LevelComplete"));
 }
 
+TEST_F(AS_BulletTest, EachKillReportsHowFarItsRoundFlew) {
+  Zone("Body", AnimalRoot("Deer"), {0, 0, 40});
+  Zone("Body", AnimalRoot("Boar"), {6, 0, 150});
+  AnimalRoot("Bystander");
+  Open();
+  // The camera's look-ahead saw something farther off for the first round.
+  gm->killedDistance = 300;
+  Fire();
+  RunFor(engine, 0.2f);
+  EXPECT_NEAR(gm->killedDistance, 39.5f, 0.01f);
+  Fire({6, 0, 0});
+  RunFor(engine, 0.3f);
+  EXPECT_EQ(gm->EnemiesKilled, 2);
+  EXPECT_NEAR(gm->killedDistance, 149.5f, 0.01f);
+}
+
 TEST_F(AS_BulletTest, AShotThroughACarcassOnlyMisses) {
   SceneObject* deer = AnimalRoot("Deer");
   SceneObject* body = Zone("Body", deer, {0, 0, 10});

@@ -1912,6 +1912,8 @@ OBJECTIVE_ROOM = (1100, 120)
 
 # Seconds a hint stays on the screen.
 HINT_SECONDS = 3
+# Metres the kill banner's distance goes up by, ten times a second.
+KILL_COUNT_STEP = 20
 
 
 def hide_after(seconds):
@@ -2083,11 +2085,13 @@ def hud():
         label("Use the scope", CENTRE, (0, 160), 28, name="NoScopeHint", active=False,
               extra=[hide_after(HINT_SECONDS)]),
         label("Head shots only!", CENTRE, (0, 220), 36, RED, name="HeadshotOnly", active=False),
-        # Room for "GREAT SHOT!" over " DISTANCE 250 METERS".
+        # Room for "GREAT SHOT!" over " DISTANCE 250 METERS". It counts fast, so that a far
+        # shot's distance is read out before the banner hides like the hints.
         label("", CENTRE, (0, 100), 32, name="AchievementText", active=False,
               size=text_box(" DISTANCE 250 METERS\n", 32),
-              extra=[{"type": "Lerptext", "tickSound": "coin tick", "timerToActivate": 0.3},
-                     audio(), kill_alarm()]),
+              extra=[{"type": "Lerptext", "tickSound": "coin tick", "timerToActivate": 0.3,
+                      "numberIncrement": KILL_COUNT_STEP},
+                     audio(), kill_alarm(), hide_after(HINT_SECONDS)]),
         label("They saw you!", CENTRE, (0, 220), 40, RED, name="EnemyAlertedText",
               active=False, size=(800, 60), extra=[hide_after(HINT_SECONDS)]),
         panel("BriefPanel", [label("", CENTRE, (0, 0), 32, name="BriefText",
