@@ -3,7 +3,7 @@
 # its own headers as "platform/..." and never climbs out with "../".
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if grep -rnE '#include *"(\.\./)+|#include *"(level|weapon|targets|missions|frontend|ads|ui|app|demo)/' src/platform; then
+if grep -rnE '#include *"(\.\./)+|#include *"(level|weapon|targets|missions|frontend|ads|ui|app|demo|bot)/' src/platform; then
   echo "check-layering: the platform layer includes game headers (above)" >&2
   exit 1
 fi

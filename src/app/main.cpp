@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "bot/Bot.h"
 #include "frontend/MainMenuController.h"
 #include "level/GameManager.h"
 #include "level/PrefsKeys.h"
@@ -50,6 +51,8 @@ constexpr char kUsage[] =
     "  --level N           play level N of the mode (jungle when no --mode); the gameplay\n"
     "                      scene is --scene when given, else 1 or 2 drawn with the seed\n"
     "  --script FILE       play an input script (one JSON object per line)\n"
+    "  --bot               let the bot play the level as a person would (presses, drags,\n"
+    "                      keys and the wheel only), and end the run when the level is over\n"
     "  --frames N          stop after N frames\n"
     "  --until-quit        run until the game or the script quits\n"
     "  --dt SECONDS        frame step of the manual clock (default 1/60)\n"
@@ -71,6 +74,7 @@ struct Options {
   std::optional<int> mode;
   std::optional<int> level;
   std::string script;
+  bool bot = false;
   std::optional<long long> frames;
   bool untilQuit = false;
   double dt = 1.0 / 60.0;
@@ -156,6 +160,8 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
     } else if (flag == "--script") {
       if (!value(v) || v.empty()) return "--script needs a file";
       o.script = v;
+    } else if (flag == "--bot") {
+      o.bot = true;
     } else if (flag == "--help" || flag == "-h") {
       o.help = true;
     } else if (flag == "--data-dir" || flag == "--content") {
@@ -179,6 +185,7 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
       return "unknown option " + flag;
     }
   }
+  if (o.bot && !o.script.empty()) return "--bot and --script both play; give one of them";
   return {};
 }
 
@@ -338,9 +345,11 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::InputScriptPlayer> scriptPlayer;
   if (!options.script.empty())
     scriptPlayer = std::make_unique<platform::InputScriptPlayer>(engine, std::move(script));
-  // After the window and the script in the input step, so pointers of this frame reach the
-  // buttons. Headless runs route fingers and the mouse the same way, so what presses the
-  // screen there meets the interface as a player's finger would.
+  std::unique_ptr<Bot> bot;
+  if (options.bot) bot = std::make_unique<Bot>(engine);
+  // After the window, the script and the bot in the input step, so pointers of this frame
+  // reach the buttons. Headless runs route fingers and the mouse the same way, so what presses
+  // the screen there meets the interface as a player's finger would.
   const platform::PointerRouter pointerRouter(engine);
 
   const platform::SceneFiles files(options.contentDir);
