@@ -15,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/Widgets.h"
+#include "targets/DamageManager.h"
 #include "targets/WatchedBy.h"
 #include "weapon/Gun.h"
 #include "weapon/Hit_Head.h"
@@ -53,6 +54,10 @@ constexpr float kAmbushSeconds = 0.5f;
 constexpr double kMaxRestSeconds = 4;
 // A target the bot could not get a shot at in this time is left for another.
 constexpr double kMaxAimSeconds = 25;
+// Zoom gestures per target: the zoom may not follow every one.
+constexpr int kMaxZoomTries = 4;
+// A scene with no HUD this long after the start has no level to play.
+constexpr double kNoLevelAfter = 1;
 // After the level is over, the run ends this much later.
 constexpr double kEndDelay = 1.5;
 // What a view that barely moved counts as: no turn.
@@ -94,13 +99,6 @@ float Radius(const Collider& c) {
 
 bool IsBelow(const SceneObject& o, const SceneObject& root) {
   return &o == &root || o.transform().IsChildOf(root.transform());
-}
-
-// The animal or dinosaur a zone belongs to: the nearest object above it the radar marks.
-SceneObject* AnimalOf(SceneObject& zone) {
-  for (platform::Transform* t = &zone.transform(); t; t = t->parent())
-    if (t->object().CompareTag("Animals")) return &t->object();
-  return nullptr;
 }
 
 std::string Degrees(float d) {
@@ -195,7 +193,7 @@ void Bot::Decide(platform::Engine& engine) {
     return;
   }
   if (!UIController::instance || !GameManager::instance) {
-    if (now > 3) End(engine, "there is no level to play in this scene");
+    if (now > kNoLevelAfter) End(engine, "there is no level to play in this scene");
     Settle(0.1, now);
     return;
   }
@@ -332,28 +330,21 @@ Collider* Bot::FirstInSight(platform::Scene& scene, const Vec3& from, const Vec3
 }
 
 std::vector<Bot::Target> Bot::Targets(platform::Scene& scene) const {
-  std::vector<std::pair<SceneObject*, std::vector<Collider*>>> found;
-  const auto add = [&](SceneObject* root, Collider* zone) {
-    for (auto& [r, zones] : found)
-      if (r == root) {
-        zones.push_back(zone);
-        return;
-      }
-    found.push_back({root, {zone}});
-  };
-  // Animals and dinosaurs: their live zones; a dead one's zones lose the tag.
-  for (SceneObject* zone : scene.FindObjectsWithTag("Animal")) {
-    SceneObject* root = AnimalOf(*zone);
-    if (!root) continue;
-    for (Collider* c : zone->GetComponents<Collider>())
-      if (c->enabled() && !c->isTrigger) add(root, c);
-  }
-  // Guards: a fallen one loses its tag.
-  for (SceneObject* guard : scene.FindObjectsWithTag("EnemyParent"))
-    for (Collider* c : guard->GetComponentsInChildren<Collider>())
-      if (c->enabled() && !c->isTrigger && c->object().CompareTag("Enemy")) add(guard, c);
   std::vector<Target> out;
-  for (auto& [root, zones] : found) {
+  std::vector<const SceneObject*> seen;
+  // What the radar marks: the counted animals, dinosaurs and guards, the marker on the target
+  // itself or on its "RadarArrow" child. A kill takes the marker or the target's tags away.
+  for (SceneObject* marker : scene.FindObjectsWithTag("Animals")) {
+    platform::Transform* parent = marker->transform().parent();
+    SceneObject* root = marker->name() == "RadarArrow" && parent ? &parent->object() : marker;
+    if (std::find(seen.begin(), seen.end(), root) != seen.end()) continue;
+    seen.push_back(root);
+    if (const auto* guard = root->GetComponent<DamageManager>(); guard && guard->isDead) continue;
+    std::vector<Collider*> zones;
+    for (Collider* c : root->GetComponentsInChildren<Collider>())
+      if (c->enabled() && !c->isTrigger &&
+          (c->object().CompareTag("Animal") || c->object().CompareTag("Enemy")))
+        zones.push_back(c);
     Target t;
     if (Describe(scene, *root, zones, &t)) out.push_back(t);
   }
@@ -404,7 +395,7 @@ bool Bot::CrosshairOn(platform::Scene& scene, const Target& target) const {
   const Collider* under = FirstInSight(scene, view.position(), view.forward(), 3000);
   if (!under || !IsBelow(under->object(), *target.root)) return false;
   // Any part of an animal brings it down; a guard falls to a shot in the trunk or the head.
-  if (target.root->CompareTag("EnemyParent"))
+  if (target.root->GetComponent<DamageManager>())
     return under == target.aim || under->GetComponent<Hit_Head>();
   return under->object().CompareTag("Animal");
 }
@@ -473,7 +464,6 @@ void Bot::Hunt(platform::Scene& scene, double now) {
         if (!TapButton(scene, "ScopeToggle", "lowering the scope to look around")) Settle(0.1, now);
         return;
       }
-      ++sweeps_;
       Say("looking around");
       lastWait_.clear();
       // Level the view on the way, so the ground and the sky do not fill it.
@@ -484,6 +474,7 @@ void Bot::Hunt(platform::Scene& scene, double now) {
     aimingSince_ = now;
     sway_.clear();
     ambushUntil_ = 0;
+    zoomTries_ = 0;
     LiftFromFire(false);
     Say("target " + pick->root->name() + " at " + Metres(pick->distance));
   }
@@ -512,22 +503,30 @@ void Bot::Aim(platform::Scene& scene, const Target& target, double now) {
     }
     return;
   }
-  if (gun.Zooming) {
+  // The zoom: on the slider where it shows, else with the wheel, a few tries per target.
+  if (gun.Zooming && zoomTries_ < kMaxZoomTries) {
     const int step = WantedZoomStep(target);
     platform::Slider* slider = hud.ScopeZoomSlider.get();
-    if (step > gun.IndexZoom && slider && slider->IsActiveAndEnabled() &&
-        slider->value < static_cast<float>(step)) {
-      const auto* rect = slider->object().GetComponent<platform::RectTransform>();
-      if (rect) {
+    const auto* rect = slider ? slider->object().GetComponent<platform::RectTransform>() : nullptr;
+    if (step != gun.IndexZoom && rect && slider->IsActiveAndEnabled()) {
+      if (slider->value != static_cast<float>(step)) {
         const UiRect r = platform::UiLayout::ScreenRect(*rect);
         const float span = slider->maxValue - slider->minValue;
         const float t = span > 0 ? (static_cast<float>(step) - slider->minValue) / span : 0;
         const float x = std::clamp(r.x + r.width * t, r.x + 2, r.xMax() - 2);
         Say("zooming to step " + std::to_string(step) + " on the slider");
+        ++zoomTries_;
         Tap({x, r.y + r.height / 2});
         Settle(0.4, now);
         return;
       }
+    } else if (step != gun.IndexZoom) {
+      const float wheel = step > gun.IndexZoom ? 1.0f : -1.0f;
+      Say(std::string("zooming ") + (wheel > 0 ? "in" : "out") + " with the wheel");
+      ++zoomTries_;
+      frames_.push_back({{Touch::kWheel, 0, {}, wheel}});
+      Settle(0.4, now);
+      return;
     }
   }
   // Fine aim. The scope sways about where the view points: the bot watches the sway a moment,

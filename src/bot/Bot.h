@@ -135,7 +135,7 @@ class Bot final : public platform::EngineSystem {
   double fireRestSince_ = 0;
   double aimingSince_ = -1;
   double overSince_ = -1;
-  int sweeps_ = 0;
+  int zoomTries_ = 0;
   int shots_ = 0;
   std::string lastWait_;
   // When each button the bot wants to press first showed (it lets a panel arrive first).

@@ -14,6 +14,7 @@
 #include "frontend/MainMenuController.h"
 #include "level/GameManager.h"
 #include "level/PrefsKeys.h"
+#include "level/UIController.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
@@ -255,6 +256,52 @@ TEST_F(WindowPlayTest, MouseClicksCloseTheObjectivePanelAndFireTheRifle) {
     EXPECT_NE(gun->gunState, Gun::kReady);
     EXPECT_EQ(gun->AmmoIn, ammoBefore - 1);
   }
+}
+
+TEST_F(WindowPlayTest, AMouseDragOnTheRightHalfTurnsTheViewWithTheScopeUp) {
+  engine_->RunFrames(90);
+  Click("HowToPlayOff");
+  engine_->RunFrames(10);
+  Click("ScopeToggle");
+  engine_->RunFrames(60);
+  ASSERT_TRUE(UIController::instance && UIController::instance->scopeActive);
+  ASSERT_TRUE(UIController::instance->ScopeTexture->activeInHierarchy())
+      << "the scope's overlay covers the screen";
+  auto* view = GameManager::instance->player->GetComponentInChildren<platform::FPSController>();
+  ASSERT_TRUE(view);
+  const float before = view->yaw();
+
+  // The left button down on the right half, over the overlay, and the mouse drawn right.
+  int x = kWidth * 3 / 5;
+  const int y = kHeight / 2;
+  SDL_Event down{};
+  down.type = SDL_MOUSEBUTTONDOWN;
+  down.button.button = SDL_BUTTON_LEFT;
+  down.button.state = SDL_PRESSED;
+  down.button.clicks = 1;
+  down.button.x = x;
+  down.button.y = y;
+  Push(down);
+  engine_->RunFrame();
+  for (int step = 0; step < 15; ++step) {
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.state = SDL_BUTTON_LMASK;
+    move.motion.x = x + 10;
+    move.motion.y = y;
+    move.motion.xrel = 10;
+    x += 10;
+    Push(move);
+    engine_->RunFrame();
+  }
+  SDL_Event up = down;
+  up.type = SDL_MOUSEBUTTONUP;
+  up.button.state = SDL_RELEASED;
+  up.button.x = x;
+  Push(up);
+  engine_->RunFrames(30);
+  EXPECT_GT(view->yaw() - before, 2.0f)
+      << "150 pixels of drag turned the scoped view " << view->yaw() - before << " degrees";
 }
 
 TEST_F(WindowPlayTest, WhileTheRoundFliesTheScreenShowsTheBulletCamerasView) {
