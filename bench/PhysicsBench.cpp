@@ -112,13 +112,14 @@ struct Level {
   Level() {
     SceneObject* ground = scene.CreateObject("Terrain");
     terrain = ground->AddComponent<TerrainCollider>();
-    terrain->resolution = kTerrainResolution;
-    terrain->size = {kTerrainSize, 60, kTerrainSize};
+    auto* field = ground->AddComponent<HeightField>();
+    field->resolution = kTerrainResolution;
+    field->size = {kTerrainSize, 60, kTerrainSize};
     for (int z = 0; z < kTerrainResolution; ++z)
       for (int x = 0; x < kTerrainResolution; ++x) {
         const float fx = static_cast<float>(x), fz = static_cast<float>(z);
-        terrain->heights.push_back(0.5f + 0.2f * std::sin(fx * 0.05f) * std::cos(fz * 0.04f) +
-                                   0.05f * std::sin(fx * 0.31f + fz * 0.17f));
+        field->heights.push_back(0.5f + 0.2f * std::sin(fx * 0.05f) * std::cos(fz * 0.04f) +
+                                 0.05f * std::sin(fx * 0.31f + fz * 0.17f));
       }
 
     SceneObject* forest = scene.CreateObject("Trees");

@@ -101,10 +101,10 @@ void BuildHuntingGround(Engine& engine, Camera** cameraOut) {
   light->intensity = 0.8f;
 
   SceneObject* ground = scene.CreateObject("Ground");
-  TerrainRenderer* terrain = ground->AddComponent<TerrainRenderer>();
+  ground->AddComponent<TerrainRenderer>()->material = Material::Named("grass");
+  auto* terrain = ground->AddComponent<HeightField>();
   terrain->resolution = kTerrainResolution;
   terrain->size = {kTerrainSize, 1, kTerrainSize};
-  terrain->material = Material::Named("grass");
   const float cell = kTerrainSize / static_cast<float>(kTerrainResolution - 1);
   for (int z = 0; z < kTerrainResolution; ++z)
     for (int x = 0; x < kTerrainResolution; ++x)

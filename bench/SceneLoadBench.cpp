@@ -1,5 +1,6 @@
 // Loading a big level: 5 000 objects in groups nested three deep, each with a component of a
-// few fields and a reference to its parent. Target: under 50 ms for the whole load.
+// few fields and a reference to its parent. Target: under 50 ms for the whole load. Then the
+// shipped gameplay scenes, height fields and all.
 
 #include <benchmark/benchmark.h>
 
@@ -72,29 +73,51 @@ std::string BigScene(int* count) {
   return text;
 }
 
-void BM_LoadSceneText5000(benchmark::State& state) {
-  int count = 0;
-  const std::string text = BigScene(&count);
-  platform::SceneFiles files;
+// Times `load` into a fresh scene per iteration; FinishLoading (the components' creation hooks)
+// is not timed. Returns the objects of the last load, -1 when a load failed.
+template <class Load>
+int TimeLoads(benchmark::State& state, const Load& load) {
   platform::Engine engine;
+  int objects = -1;
   for (auto _ : state) {
     state.PauseTiming();
     platform::Scene& scene = engine.NewScene("bench");
     scene.BeginLoading();
     state.ResumeTiming();
     std::string error;
-    if (!files.LoadText(text, "bench.json", scene, &error)) {
+    if (!load(scene, &error)) {
       state.SkipWithError(error.c_str());
-      break;
+      return -1;
     }
     state.PauseTiming();
-    if (static_cast<int>(scene.ObjectCount()) != count) state.SkipWithError("objects missing");
+    objects = static_cast<int>(scene.ObjectCount());
     scene.FinishLoading();
     state.ResumeTiming();
   }
+  return objects;
+}
+
+void BM_LoadSceneText5000(benchmark::State& state) {
+  int count = 0;
+  const std::string text = BigScene(&count);
+  const platform::SceneFiles files;
+  const int objects = TimeLoads(state, [&](platform::Scene& scene, std::string* error) {
+    return files.LoadText(text, "bench.json", scene, error);
+  });
+  if (objects >= 0 && objects != count) state.SkipWithError("objects missing");
   state.counters["objects"] = count;
   state.counters["bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_LoadSceneText5000)->Unit(benchmark::kMillisecond);
+
+// The shipped gameplay scenes by build index, read from their files, checked and built.
+void BM_LoadGameplayScene(benchmark::State& state) {
+  const platform::SceneFiles files;
+  const int buildIndex = static_cast<int>(state.range(0));
+  state.counters["objects"] = TimeLoads(state, [&](platform::Scene& scene, std::string* error) {
+    return files.LoadScene(buildIndex, scene, error);
+  });
+}
+BENCHMARK(BM_LoadGameplayScene)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

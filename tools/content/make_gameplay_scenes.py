@@ -205,9 +205,11 @@ class CanyonGround:
 class Terrain:
     """The ground as the game holds it: a height field sampled from the shape.
 
-    Everything stands on the sampled ground, not on the shape, so that feet meet the collider
-    exactly. `height` reads between samples as the engine's terrain collider does: each cell is
-    cut along the diagonal from (x+1, z) to (x, z+1)."""
+    The samples are the ground's one source: the game stores them once, in a HeightField, and
+    its collider and renderer both stand on them. Everything here stands on the sampled ground,
+    not on the shape, so that feet meet the ground exactly. `height` reads between samples by
+    the game's rule (HeightField::LocalHeightAt): each cell is cut along the diagonal from
+    (x+1, z) to (x, z+1); the content tests check that everything placed stands on it."""
 
     SIZE = 2560.0
     RESOLUTION = 129  # 20 m between samples
@@ -254,12 +256,12 @@ class Terrain:
         return True
 
     def components(self):
-        res = self.RESOLUTION
-        size = [num(self.SIZE), 1, num(self.SIZE)]
+        """The heights once, in the HeightField that the collider and the renderer both read."""
         return [
-            {"type": "TerrainCollider", "resolution": res, "size": size, "heights": self.samples},
-            {"type": "TerrainRenderer", "resolution": res, "size": size, "heights": self.samples,
-             "material": self.ground.material},
+            {"type": "HeightField", "resolution": self.RESOLUTION,
+             "size": [num(self.SIZE), 1, num(self.SIZE)], "heights": self.samples},
+            {"type": "TerrainCollider"},
+            {"type": "TerrainRenderer", "material": self.ground.material},
         ]
 
 

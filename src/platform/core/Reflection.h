@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -93,6 +94,13 @@ struct FieldInfo {
   std::function<void*(void* owner)> access;
 };
 
+/// A field value that a component cannot work with, found when a file sets it: which field
+/// and what is wrong with it.
+struct FieldFault {
+  std::string field;
+  std::string what;
+};
+
 /// What a method callable by name takes.
 enum class ArgKind { kNone, kBool, kInt, kFloat, kString, kObject };
 
@@ -113,6 +121,9 @@ struct TypeInfo {
   std::map<std::string, MethodInfo, std::less<>> methods;
   std::function<std::unique_ptr<Component>()> create;  // components only; empty if abstract
   std::function<bool(const Component&)> isInstance;    // components only
+  // Components only: the first field value this class cannot work with, asked by the scene
+  // loader once a file has set the fields. Empty: every value of the right kind will do.
+  std::function<std::optional<FieldFault>(const Component&)> check;
   bool isComponent = false;
 
   /// Own and inherited fields, base first.
@@ -339,6 +350,13 @@ class TypeBuilder {
       };
     }
     info_.methods[name] = std::move(m);
+    return *this;
+  }
+
+  /// Field values of the right kind that this class still cannot work with, for the scene
+  /// loader to report (see TypeInfo::check).
+  TypeBuilder& Check(std::optional<FieldFault> (T::*check)() const) {
+    info_.check = [check](const Component& c) { return (static_cast<const T&>(c).*check)(); };
     return *this;
   }
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/core/HeightField.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -31,11 +32,7 @@ SNIPER_COMPONENT_TYPE(CapsuleCollider, platform::Collider) {
   SNIPER_FIELD(direction);
 }
 
-SNIPER_COMPONENT_TYPE(TerrainCollider, platform::Collider) {
-  SNIPER_FIELD(resolution);
-  SNIPER_FIELD(size);
-  SNIPER_FIELD(heights);
-}
+SNIPER_COMPONENT_TYPE(TerrainCollider, platform::Collider) {}
 
 SNIPER_COMPONENT_TYPE(MeshCollider, platform::Collider) {
   SNIPER_FIELD(vertices);
@@ -71,23 +68,16 @@ Rigidbody* Collider::attachedRigidbody() const {
 
 namespace {
 
-// The lowest and highest sample, and where the terrain's shape sits in its object.
+// The lowest and highest sample.
 struct TerrainSpan {
   float low = 0, high = 0;
 };
 
-TerrainSpan SpanOf(const std::vector<float>& heights, size_t count) {
+TerrainSpan SpanOf(const std::vector<float>& heights) {
   TerrainSpan s;
-  for (size_t i = 0; i < count; ++i) {
-    const float h = i < heights.size() ? heights[i] : 0.0f;
-    if (i == 0 || h < s.low) s.low = h;
-    if (i == 0 || h > s.high) s.high = h;
-  }
-  return s;
-}
-
-int TerrainResolution(const TerrainCollider& t) {
-  return std::max(2, t.resolution);
+  if (heights.empty()) return s;
+  const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
+  return {*low, *high};
 }
 
 Vec3 AbsOf(const Vec3& v) {
@@ -96,35 +86,25 @@ Vec3 AbsOf(const Vec3& v) {
 
 }  // namespace
 
+const HeightField* TerrainCollider::field() const {
+  return GetComponent<HeightField>();
+}
+
 float TerrainCollider::HeightAt(float worldX, float worldZ) const {
-  const int res = TerrainResolution(*this);
+  const HeightField* f = field();
+  if (!f) return transform().TransformPoint(center).y;
   const Vec3 local = transform().InverseTransformPoint({worldX, transform().position().y, worldZ});
-  const float cellX = std::abs(size.x) / static_cast<float>(res - 1);
-  const float cellZ = std::abs(size.z) / static_cast<float>(res - 1);
-  const float maxCell = static_cast<float>(res - 1);
-  const float fx = cellX > 0 ? std::clamp((local.x - center.x) / cellX, 0.0f, maxCell) : 0.0f;
-  const float fz = cellZ > 0 ? std::clamp((local.z - center.z) / cellZ, 0.0f, maxCell) : 0.0f;
-  const int i = std::min(static_cast<int>(fx), res - 2);
-  const int j = std::min(static_cast<int>(fz), res - 2);
-  const float u = fx - static_cast<float>(i), v = fz - static_cast<float>(j);
-  auto sample = [&](int x, int z) {
-    const size_t at = static_cast<size_t>(z) * static_cast<size_t>(res) + static_cast<size_t>(x);
-    return at < heights.size() ? heights[at] : 0.0f;
-  };
-  // Each cell is cut along the diagonal from (x+1, z) to (x, z+1), as the height field is.
-  const float h00 = sample(i, j), h10 = sample(i + 1, j), h01 = sample(i, j + 1),
-              h11 = sample(i + 1, j + 1);
-  const float h = u + v <= 1 ? h00 + (h10 - h00) * u + (h01 - h00) * v
-                             : h11 + (h01 - h11) * (1 - u) + (h10 - h11) * (1 - v);
-  return transform().TransformPoint({local.x, h * size.y + center.y, local.z}).y;
+  const float h = f->LocalHeightAt(local.x - center.x, local.z - center.z);
+  return transform().TransformPoint({local.x, h + center.y, local.z}).y;
 }
 
 Vec3 Collider::WorldCenter() const {
   Vec3 local = center;
   if (const auto* t = dynamic_cast<const TerrainCollider*>(this)) {
-    const int res = TerrainResolution(*t);
-    const TerrainSpan s = SpanOf(t->heights, static_cast<size_t>(res) * static_cast<size_t>(res));
-    local += Vec3{t->size.x / 2, (s.low + s.high) / 2 * t->size.y, t->size.z / 2};
+    if (const HeightField* f = t->field()) {
+      const TerrainSpan s = SpanOf(f->heights);
+      local += Vec3{f->size.x / 2, (s.low + s.high) / 2 * f->size.y, f->size.z / 2};
+    }
   } else if (const auto* m = dynamic_cast<const MeshCollider*>(this)) {
     if (!m->vertices.empty()) {
       Vec3 lo = m->vertices[0], hi = m->vertices[0];
@@ -175,14 +155,14 @@ ShapeParams ReadParams(const Collider& c, ShapeKind kind) {
       p.height = k.height;
       break;
     }
-    case ShapeKind::kTerrain: {
-      const auto& k = static_cast<const TerrainCollider&>(c);
-      p.resolution = k.resolution;
-      p.size = k.size;
-      p.data = k.heights.data();
-      p.count = k.heights.size();
+    case ShapeKind::kTerrain:
+      if (const HeightField* f = static_cast<const TerrainCollider&>(c).field()) {
+        p.resolution = f->resolution;
+        p.size = f->size;
+        p.data = f->heights.data();
+        p.count = f->heights.size();
+      }
       break;
-    }
     case ShapeKind::kMesh: {
       const auto& k = static_cast<const MeshCollider&>(c);
       p.convex = k.convex;
@@ -217,18 +197,24 @@ float AxisOf(const Vec3& v, int axis) {
 }
 
 void BuildTerrain(const TerrainCollider& t, const Vec3& s, BuiltShape& out) {
-  const int res = TerrainResolution(t);
-  const size_t count = static_cast<size_t>(res) * static_cast<size_t>(res);
-  if (t.resolution < 2 || t.heights.size() != count)
-    Log::Line("TerrainCollider at " + t.object().Path() + ": " + std::to_string(t.heights.size()) +
-              " heights for resolution " + std::to_string(t.resolution) + " (needs " +
-              std::to_string(count) + "); missing samples are 0, extra ones are ignored");
-  out.heights.assign(count, 0.0f);
-  std::copy_n(t.heights.begin(), std::min(count, t.heights.size()), out.heights.begin());
-  const TerrainSpan span = SpanOf(out.heights, count);
+  const HeightField* f = t.field();
+  if (!f) {
+    Log::Line("TerrainCollider at " + t.object().Path() +
+              ": no HeightField on its object, so it holds no ground");
+    return;
+  }
+  // A file's field was checked when it was read; one set up in code may still not fit.
+  if (const std::optional<FieldFault> fault = f->CheckFields()) {
+    Log::Line("TerrainCollider at " + t.object().Path() + ": HeightField." + fault->field + ": " +
+              fault->what + "; it holds no ground");
+    return;
+  }
+  const int res = f->resolution;
+  out.heights = f->heights;
+  const TerrainSpan span = SpanOf(out.heights);
   auto shape = std::make_unique<btHeightfieldTerrainShape>(
       res, res, out.heights.data(), btScalar(span.low), btScalar(span.high), 1, false);
-  const Vec3 size = AbsOf(t.size);
+  const Vec3 size = AbsOf(f->size);
   const float cells = static_cast<float>(res - 1);
   out.resolution = res;
   out.middle = (span.low + span.high) / 2;
@@ -443,26 +429,21 @@ bool TerrainRay(const BuiltShape& terrain, const btTransform& frame, const btVec
     const float y0 = a.y() + d.y() * enter, y1 = a.y() + d.y() * exit;
     const float low = std::min({h00, h10, h01, h11}), high = std::max({h00, h10, h01, h11});
     if (std::max(y0, y1) >= low && std::min(y0, y1) <= high) {
-      const float fi = static_cast<float>(i), fj = static_cast<float>(j);
-      const btVector3 p00(fi, h00, fj), p10(fi + 1, h10, fj), p01(fi, h01, fj + 1),
-          p11(fi + 1, h11, fj + 1);
-      // The cell is cut along the diagonal from (i+1, j) to (i, j+1), as Bullet's is.
       float best = kNever, t = 0;
-      const btVector3* tri = nullptr;
-      const btVector3 first[3] = {p00, p10, p01}, second[3] = {p10, p11, p01};
-      if (RayTriangle(a, d, first[0], first[1], first[2], &t) && t >= t0 && t <= t1) {
-        best = t;
-        tri = first;
+      btVector3 n(0, 1, 0);  // the normal of the triangle hit, before facing the ray
+      for (const auto& corners : HeightField::kCellTriangles) {
+        btVector3 tri[3];
+        for (int k = 0; k < 3; ++k) {
+          const int ci = i + corners[k][0], cj = j + corners[k][1];
+          tri[k] = btVector3(static_cast<float>(ci), at(ci, cj), static_cast<float>(cj));
+        }
+        if (RayTriangle(a, d, tri[0], tri[1], tri[2], &t) && t >= t0 && t <= t1 && t < best) {
+          best = t;
+          const btVector3 scale = terrain.cell;
+          n = frame.getBasis() * ((tri[1] - tri[0]) * scale).cross((tri[2] - tri[0]) * scale);
+        }
       }
-      if (RayTriangle(a, d, second[0], second[1], second[2], &t) && t >= t0 && t <= t1 &&
-          t < best) {
-        best = t;
-        tri = second;
-      }
-      if (tri) {
-        const btVector3 scale = terrain.cell;
-        const btVector3 n =
-            frame.getBasis() * ((tri[1] - tri[0]) * scale).cross((tri[2] - tri[0]) * scale);
+      if (best != kNever) {
         const btVector3 ray = to - from;
         *normal = (n.dot(ray) > 0 ? -n : n).normalized();
         *fraction = best;

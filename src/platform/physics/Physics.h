@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/HeightField.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
 
@@ -78,16 +79,15 @@ class CapsuleCollider : public Collider {
   int direction = 1;
 };
 
-/// A height field over the object's local XZ plane: `heights` row by row (`resolution` x
-/// `resolution` samples) spanning `size` (x width, y height scale, z depth).
+/// The ground of the HeightField on the same object, moved by `center`. Without a height
+/// field it holds no ground (which is logged).
 class TerrainCollider : public Collider {
   SNIPER_COMPONENT(TerrainCollider)
 
  public:
-  int resolution = 2;
-  Vec3 size = {100, 1, 100};
-  std::vector<float> heights;
-  /// Height of the ground at world (x, z), for placing things on it.
+  /// The height field this collider stands for, or null.
+  const HeightField* field() const;
+  /// Height of this collider's ground at world (x, z), for placing things on it.
   float HeightAt(float worldX, float worldZ) const;
 };
 

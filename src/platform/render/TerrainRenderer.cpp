@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -10,9 +12,6 @@
 namespace platform {
 
 SNIPER_COMPONENT_TYPE(TerrainRenderer, Component) {
-  SNIPER_FIELD(resolution);
-  SNIPER_FIELD(size);
-  SNIPER_FIELD(heights);
   SNIPER_FIELD(material);
   SNIPER_FIELD(color);
 }
@@ -21,8 +20,6 @@ namespace {
 
 constexpr Color kGrass{0.31f, 0.52f, 0.20f, 1};
 constexpr Color kRock{0.48f, 0.47f, 0.45f, 1};
-// Resolutions past this are refused: the software rasteriser could not draw them anyway.
-constexpr int kMaxResolution = 4097;
 
 // A steady pseudo-random brightness wobble per sample, so flat ground is not one flat colour.
 float Wobble(int x, int z) {
@@ -47,68 +44,61 @@ void TerrainRenderer::OnDeactivate() {
   RenderRegistry::Remove(scene().Extension<RenderRegistry>().terrains, this);
 }
 
-float TerrainRenderer::Sample(int x, int z) const {
-  const size_t i =
-      static_cast<size_t>(z) * static_cast<size_t>(resolution) + static_cast<size_t>(x);
-  return i < heights.size() ? heights[i] * size.y : 0;
+const HeightField* TerrainRenderer::field() const {
+  return GetComponent<HeightField>();
 }
 
 float TerrainRenderer::CellSize() const {
-  return resolution > 1 ? size.x / static_cast<float>(resolution - 1) : size.x;
-}
-
-float TerrainRenderer::LocalHeightAt(float x, float z) const {
-  if (resolution < 2) return 0;
-  const float cells = static_cast<float>(resolution - 1);
-  const float fx = std::clamp(size.x > 0 ? x / size.x * cells : 0, 0.0f, cells);
-  const float fz = std::clamp(size.z > 0 ? z / size.z * cells : 0, 0.0f, cells);
-  const int ix = std::min(static_cast<int>(fx), resolution - 2);
-  const int iz = std::min(static_cast<int>(fz), resolution - 2);
-  const float tx = fx - static_cast<float>(ix), tz = fz - static_cast<float>(iz);
-  // The cell's two triangles meet along the diagonal from (0,0) to (1,1).
-  const float h00 = Sample(ix, iz), h10 = Sample(ix + 1, iz), h01 = Sample(ix, iz + 1),
-              h11 = Sample(ix + 1, iz + 1);
-  if (tx >= tz) return h00 + (h10 - h00) * tx + (h11 - h10) * tz;
-  return h00 + (h01 - h00) * tz + (h11 - h01) * tx;
+  const HeightField* f = field();
+  return f ? f->CellX() : 0;
 }
 
 const std::vector<TerrainRenderer::Chunk>& TerrainRenderer::Chunks() const {
+  const HeightField* f = field();
   const Color base = material ? material->color() : kGrass;
-  if (builtResolution_ != resolution || !(builtSize_ == size) || builtHeights_ != heights ||
+  if (builtField_ != f ||
+      (f && (builtResolution_ != f->resolution || !(builtSize_ == f->size) ||
+             builtHeights_ != f->heights)) ||
       !(builtColor_ == base))
-    Rebuild();
+    Rebuild(f);
   return chunks_;
 }
 
-void TerrainRenderer::Rebuild() const {
-  builtResolution_ = resolution;
-  builtSize_ = size;
-  builtHeights_ = heights;
+void TerrainRenderer::Rebuild(const HeightField* f) const {
+  builtField_ = f;
   builtColor_ = material ? material->color() : kGrass;
   chunks_.clear();
-  if (resolution < 2 || resolution > kMaxResolution) {
-    Log::Line("TerrainRenderer " + object().Path() + ": resolution " + std::to_string(resolution) +
-              " is not from 2 to " + std::to_string(kMaxResolution) + "; nothing drawn");
+  if (!f) {
+    builtHeights_.clear();
+    if (!std::exchange(toldFault_, true))
+      Log::Line("TerrainRenderer " + object().Path() +
+                ": no HeightField on its object; nothing drawn");
     return;
   }
-  const size_t needed = static_cast<size_t>(resolution) * static_cast<size_t>(resolution);
-  if (heights.size() != needed && !toldShort_) {
-    toldShort_ = true;
-    Log::Line("TerrainRenderer " + object().Path() + ": " + std::to_string(heights.size()) +
-              " heights for resolution " + std::to_string(resolution) + " (needs " +
-              std::to_string(needed) + "); missing ones are 0, extra ones unused");
+  builtResolution_ = f->resolution;
+  builtSize_ = f->size;
+  builtHeights_ = f->heights;
+  // A file's field was checked when it was read; one set up in code may still not fit.
+  if (const std::optional<FieldFault> fault = f->CheckFields()) {
+    if (!std::exchange(toldFault_, true))
+      Log::Line("TerrainRenderer " + object().Path() + ": HeightField." + fault->field + ": " +
+                fault->what + "; nothing drawn");
+    return;
   }
+  const int resolution = f->resolution;
+  const size_t needed = f->SampleCount();
+  auto sample = [f](int x, int z) { return f->Sample(x, z); };
   const int cells = resolution - 1;
-  const float dx = size.x / static_cast<float>(cells), dz = size.z / static_cast<float>(cells);
-  const float skirt = std::max(0.5f, std::fabs(size.y) * 0.05f);
+  const float dx = f->CellX(), dz = f->CellZ();
+  const float skirt = std::max(0.5f, std::fabs(f->size.y) * 0.05f);
 
   // Colour per sample from the slope.
   std::vector<Color> colours(needed);
   for (int z = 0; z < resolution; ++z)
     for (int x = 0; x < resolution; ++x) {
-      const float sx = (Sample(std::min(x + 1, cells), z) - Sample(std::max(x - 1, 0), z)) /
+      const float sx = (sample(std::min(x + 1, cells), z) - sample(std::max(x - 1, 0), z)) /
                        (dx * static_cast<float>(std::min(x + 1, cells) - std::max(x - 1, 0)));
-      const float sz = (Sample(x, std::min(z + 1, cells)) - Sample(x, std::max(z - 1, 0))) /
+      const float sz = (sample(x, std::min(z + 1, cells)) - sample(x, std::max(z - 1, 0))) /
                        (dz * static_cast<float>(std::min(z + 1, cells) - std::max(z - 1, 0)));
       const float ny = 1.0f / std::sqrt(1 + sx * sx + sz * sz);
       const float steep = Clamp01((0.85f - ny) / 0.2f);
@@ -121,11 +111,11 @@ void TerrainRenderer::Rebuild() const {
     for (int cx = 0; cx < cells; cx += kChunkCells) {
       const int ex = std::min(cx + kChunkCells, cells), ez = std::min(cz + kChunkCells, cells);
       Chunk chunk;
-      float lo = Sample(cx, cz), hi = lo;
+      float lo = sample(cx, cz), hi = lo;
       for (int z = cz; z <= ez; ++z)
         for (int x = cx; x <= ex; ++x) {
-          lo = std::min(lo, Sample(x, z));
-          hi = std::max(hi, Sample(x, z));
+          lo = std::min(lo, sample(x, z));
+          hi = std::max(hi, sample(x, z));
         }
       const Vec3 a{static_cast<float>(cx) * dx, lo - skirt, static_cast<float>(cz) * dz};
       const Vec3 b{static_cast<float>(ex) * dx, hi, static_cast<float>(ez) * dz};
@@ -143,16 +133,18 @@ void TerrainRenderer::Rebuild() const {
         const auto w = static_cast<uint32_t>(xs.size());
         for (int z : zs)
           for (int x : xs)
-            mb.AddVertex({static_cast<float>(x) * dx, Sample(x, z), static_cast<float>(z) * dz},
+            mb.AddVertex({static_cast<float>(x) * dx, sample(x, z), static_cast<float>(z) * dz},
                          colours[static_cast<size_t>(z * resolution + x)]);
         const auto rows = static_cast<uint32_t>(zs.size());
         for (uint32_t r = 0; r + 1 < rows; ++r)
-          for (uint32_t c = 0; c + 1 < w; ++c) {
-            const uint32_t i00 = r * w + c, i10 = i00 + 1, i01 = i00 + w, i11 = i01 + 1;
-            // Facing up: the diagonal from (0,0) to (1,1), as LocalHeightAt reads it.
-            mb.AddTriangle(i00, i11, i10);
-            mb.AddTriangle(i00, i01, i11);
-          }
+          for (uint32_t c = 0; c + 1 < w; ++c)
+            for (const auto& triangle : HeightField::kCellTriangles) {
+              uint32_t corner[3];
+              for (int k = 0; k < 3; ++k)
+                corner[k] = (r + static_cast<uint32_t>(triangle[k][1])) * w + c +
+                            static_cast<uint32_t>(triangle[k][0]);
+              mb.AddTriangle(corner[0], corner[1], corner[2]);
+            }
         // Skirts hang under the edges between pieces and hide the cracks where a finer piece
         // meets a coarser one. Each faces out of its piece, towards the neighbour it is seen
         // from; the field's outer edges need none.
@@ -179,7 +171,7 @@ void TerrainRenderer::Rebuild() const {
           for (uint32_t e : edge.corners) {
             const int x = xs[e % w], z = zs[e / w];
             dropped.push_back(mb.AddVertex(
-                {static_cast<float>(x) * dx, Sample(x, z) - skirt, static_cast<float>(z) * dz},
+                {static_cast<float>(x) * dx, sample(x, z) - skirt, static_cast<float>(z) * dz},
                 colours[static_cast<size_t>(z * resolution + x)]));
           }
           const auto& top = edge.corners;

@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/HeightField.h"
 #include "platform/core/Math.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 
 namespace platform {
 
-/// Draws a height field: the same data a TerrainCollider takes. `heights` row by row
-/// (`resolution` x `resolution` samples, rows along Z) spanning `size` over the object's local
-/// XZ plane from its origin: x width, y the height of a sample of 1, z depth.
+/// Draws the HeightField on the same object, on the same triangles the TerrainCollider stands
+/// on. Without a height field nothing is drawn (which is logged).
 ///
 /// The ground is cut into square pieces, each with coarser versions for far away; slopes are
 /// coloured as rock.
@@ -20,9 +20,6 @@ class TerrainRenderer : public Component {
   SNIPER_COMPONENT(TerrainRenderer)
 
  public:
-  int resolution = 2;
-  Vec3 size = {100, 1, 100};
-  std::vector<float> heights;
   /// The ground's colour; none is grass.
   std::shared_ptr<Material> material;
   Color color;
@@ -37,27 +34,27 @@ class TerrainRenderer : public Component {
     float radius = 0;
     std::shared_ptr<const Mesh> levels[kDetailLevels];
   };
-  /// The pieces, made again whenever resolution, size, heights or material changed.
+  /// The pieces, made again whenever the height field or the material changed.
   const std::vector<Chunk>& Chunks() const;
   /// Metres between samples along X (the coarser Z spacing is not needed for detail choice).
   float CellSize() const;
-  /// Local height at local (x, z), between samples as the drawn triangles are.
-  float LocalHeightAt(float x, float z) const;
+  /// The height field drawn, or null.
+  const HeightField* field() const;
 
  protected:
   void OnActivate() override;
   void OnDeactivate() override;
 
  private:
-  float Sample(int x, int z) const;
-  void Rebuild() const;
+  void Rebuild(const HeightField* field) const;
 
   mutable std::vector<Chunk> chunks_;
+  mutable const HeightField* builtField_ = nullptr;
   mutable int builtResolution_ = -1;
   mutable Vec3 builtSize_;
   mutable std::vector<float> builtHeights_;
   mutable Color builtColor_;
-  mutable bool toldShort_ = false;
+  mutable bool toldFault_ = false;
 };
 
 }  // namespace platform

@@ -96,15 +96,17 @@ void SetValue(const FieldType& t, void* field, const ValueDesc& v) {
 }
 
 void AssignTree(Node& node) {
-  for (ComponentDesc& c : node.components) {
-    if (!c.built) continue;
-    for (const FieldSet& fs : c.fields)
-      SetValue(*fs.field->type, fs.field->access(c.built), fs.value);
-  }
+  for (ComponentDesc& c : node.components)
+    if (c.built) AssignFields(*c.built, c.fields);
   for (auto& child : node.children) AssignTree(*child);
 }
 
 }  // namespace
+
+void AssignFields(Component& component, const std::vector<FieldSet>& fields) {
+  for (const FieldSet& fs : fields)
+    SetValue(*fs.field->type, fs.field->access(&component), fs.value);
+}
 
 void Build(std::vector<std::unique_ptr<Node>>& roots, Scene& scene, Transform* parent) {
   // Hooks wait until every field is set, and then run in file order.

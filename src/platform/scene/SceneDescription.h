@@ -122,6 +122,9 @@ bool ReadTextFile(const std::string& path, std::string* text, std::string* why);
 /// The scene files `contentDir`/build.json lists, by build index. Throws LoadError.
 std::vector<std::string> ReadBuildList(const std::string& contentDir);
 
+/// Sets `fields` on `component`. References to objects not built yet are left empty.
+void AssignFields(Component& component, const std::vector<FieldSet>& fields);
+
 /// Builds checked trees into `scene` under `parent`, then sets every field. Runs the hooks
 /// itself (BeginLoading / FinishLoading) when the scene is not loading.
 void Build(std::vector<std::unique_ptr<Node>>& roots, Scene& scene, Transform* parent);

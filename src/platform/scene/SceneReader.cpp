@@ -624,7 +624,21 @@ struct Reader::Impl {
              desc.type->name + " has no field " + Quoted(key) + FieldList(*desc.type));
       desc.fields.push_back({field, ReadValue(*field->type, item.value, path, fieldLabel, ctx)});
     }
+    CheckFields(desc, path, label, ctx);
     return desc;
+  }
+
+  // Values of the right kind that the class still cannot work with, tried on a scratch copy
+  // of the component.
+  static void CheckFields(const ComponentDesc& desc, const std::string& path, const Label& label,
+                          const Context& ctx) {
+    const TypeInfo* owner = desc.type;
+    while (owner && !owner->check) owner = owner->base;
+    if (!owner) return;
+    const std::unique_ptr<Component> scratch = desc.type->create();
+    AssignFields(*scratch, desc.fields);
+    if (const std::optional<FieldFault> fault = owner->check(*scratch))
+      Fail(ctx, path, FieldOf(label, fault->field), fault->what);
   }
 
   static const TypeInfo* ComponentType(const Json& v, const std::string& path, const Label& label,
@@ -1030,6 +1044,7 @@ struct Reader::Impl {
       Fail(ctx, targetPath, label,
            desc->type->name + " has no field " + Quoted(fieldName) + FieldList(*desc->type));
     SetField(desc->fields, field, ReadValue(*field->type, *value, targetPath, label, ctx));
+    CheckFields(*desc, targetPath, Label{nullptr, "", slot + " " + type->name}, ctx);
   }
 };
 

@@ -44,13 +44,15 @@ class CharacterControllerTest : public PhysicsScene {
 };
 
 TEST_F(CharacterControllerTest, StandsAndWalksOnTerrain) {
-  auto* terrain = Make("Terrain", {-32, 0, -32})->AddComponent<TerrainCollider>();
-  terrain->resolution = 33;
-  terrain->size = {64, 4, 64};
+  SceneObject* ground = Make("Terrain", {-32, 0, -32});
+  auto* terrain = ground->AddComponent<TerrainCollider>();
+  auto* field = ground->AddComponent<HeightField>();
+  field->resolution = 33;
+  field->size = {64, 4, 64};
   for (int z = 0; z < 33; ++z)
     for (int x = 0; x < 33; ++x)
-      terrain->heights.push_back(0.5f + 0.25f * std::sin(0.3f * static_cast<float>(x)) *
-                                            std::cos(0.2f * static_cast<float>(z)));
+      field->heights.push_back(0.5f + 0.25f * std::sin(0.3f * static_cast<float>(x)) *
+                                          std::cos(0.2f * static_cast<float>(z)));
   CharacterController* cc = Player({0.5f, terrain->HeightAt(0.5f, 0.5f) + 2, 0.5f});
   Frames(1);
 

@@ -22,10 +22,11 @@ TEST_F(CollidersTest, TerrainHeightAtMatchesWhereRaysLand) {
   SceneObject* ground = Make("Terrain", {-20, 1, -30});
   ground->transform().SetLocalScale({1.5f, 2, 1});
   auto* terrain = ground->AddComponent<TerrainCollider>();
-  terrain->resolution = 17;
-  terrain->size = {40, 8, 40};
+  auto* field = ground->AddComponent<HeightField>();
+  field->resolution = 17;
+  field->size = {40, 8, 40};
   Random random(7);
-  for (int i = 0; i < 17 * 17; ++i) terrain->heights.push_back(random.Range(0.0f, 1.0f));
+  for (int i = 0; i < 17 * 17; ++i) field->heights.push_back(random.Range(0.0f, 1.0f));
 
   int checked = 0;
   for (int i = 0; i < 300; ++i) {
@@ -40,7 +41,8 @@ TEST_F(CollidersTest, TerrainHeightAtMatchesWhereRaysLand) {
   EXPECT_EQ(checked, 300);
   // Beyond its edge the height is the edge's.
   EXPECT_NEAR(terrain->HeightAt(-100, -30), terrain->HeightAt(-20, -30), 1e-5f);
-  const auto [low, high] = std::minmax_element(terrain->heights.begin(), terrain->heights.end());
+  EXPECT_NEAR(field->HeightAt(12, -4), terrain->HeightAt(12, -4), 1e-5f);
+  const auto [low, high] = std::minmax_element(field->heights.begin(), field->heights.end());
   EXPECT_TRUE(
       Approximately(terrain->WorldCenter(), {10, 1 + 2 * 8 * (*low + *high) / 2, -10}, 1e-3f));
 }
@@ -79,17 +81,23 @@ TEST_F(CollidersTest, BrokenMeshAndTerrainDataAreReportedAndTheRestStillCollides
   auto* mesh = Make("Rock", {0, 0, 0})->AddComponent<MeshCollider>();
   mesh->vertices = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
   mesh->triangles = {0, 1, 2, 0, 2, 7, 3};
-  auto* terrain = Make("Field", {20, 0, 0})->AddComponent<TerrainCollider>();
-  terrain->resolution = 3;
-  terrain->heights = {1, 1, 1, 1};
+  SceneObject* field = Make("Field", {20, 0, 0});
+  field->AddComponent<TerrainCollider>();
+  auto* heights = field->AddComponent<HeightField>();
+  heights->resolution = 3;
+  heights->heights = {1, 1, 1, 1};
+  Make("Bare", {200, 0, 0})->AddComponent<TerrainCollider>();
   Frames(1);
   EXPECT_TRUE(log.Contains("MeshCollider at /Rock"));
   EXPECT_TRUE(log.Contains("1 triangles name vertices beyond"));
-  EXPECT_TRUE(log.Contains("TerrainCollider at /Field: 4 heights for resolution 3"));
+  EXPECT_TRUE(
+      log.Contains("TerrainCollider at /Field: HeightField.heights: 4 heights for "
+                   "resolution 3, which needs 9"));
+  EXPECT_TRUE(log.Contains("TerrainCollider at /Bare: no HeightField on its object"));
   EXPECT_NEAR(Cast({0.5f, 5, -0.5f}, {0, -1, 0}).point.y, 0, 1e-3f);
   EXPECT_EQ(CastName({-0.5f, 5, 0.5f}, {0, -1, 0}), "-");
-  EXPECT_NEAR(Cast({20.1f, 5, 0.1f}, {0, -1, 0}).point.y, 1, 1e-3f);
-  EXPECT_NEAR(Cast({119, 5, 99}, {0, -1, 0}).point.y, 0, 1e-3f);
+  EXPECT_EQ(CastName({20.1f, 5, 0.1f}, {0, -1, 0}), "-");
+  EXPECT_EQ(CastName({210, 5, 10}, {0, -1, 0}), "-");
 }
 
 TEST_F(CollidersTest, SceneFilesSetEverySetting) {
@@ -104,8 +112,9 @@ TEST_F(CollidersTest, SceneFilesSetEverySetting) {
       {"name": "Zone", "position": [0, 0, 20], "components": [
         {"type": "SphereCollider", "radius": 2, "isTrigger": true}]},
       {"name": "Field", "components": [
-        {"type": "TerrainCollider", "resolution": 2, "size": [100, 10, 100],
-         "heights": [0.1, 0.1, 0.1, 0.1]}]},
+        {"type": "HeightField", "resolution": 2, "size": [100, 10, 100],
+         "heights": [0.1, 0.1, 0.1, 0.1]},
+        {"type": "TerrainCollider"}]},
       {"name": "Slab", "position": [0, 5, -5], "components": [
         {"type": "MeshCollider", "convex": false,
          "vertices": [[-1, 0, -1], [1, 0, -1], [1, 0, 1], [-1, 0, 1]],

@@ -121,7 +121,9 @@ TEST_F(PhysicsWorldTest, AllHitsNameEveryColliderOnceNearestFirst) {
   Box("Top", {0, 9, 0}, {1, 1, 1}, &drone->transform());
   Sphere("Bottom", {0, 7, 0}, 0.5f, &drone->transform());
 
-  auto* terrain = Make("Terrain", {-20, 0, -20})->AddComponent<TerrainCollider>();
+  SceneObject* ground = Make("Terrain", {-20, 0, -20});
+  ground->AddComponent<TerrainCollider>();
+  auto* terrain = ground->AddComponent<HeightField>();
   terrain->resolution = 9;
   terrain->size = {40, 5, 40};
   terrain->heights.assign(81, 0.2f);

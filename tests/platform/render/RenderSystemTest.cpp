@@ -188,9 +188,10 @@ TEST_F(RenderSystemTest, TerrainPiecesGetCoarserWithDistance) {
   AddCamera("Main Camera", {256, 20, 1024})->farClip = 5000;
   SceneObject* g = scene().CreateObject("Ground");
   TerrainRenderer* t = g->AddComponent<TerrainRenderer>();
-  t->resolution = 257;
-  t->size = {512, 10, 4096};
-  t->heights.assign(257 * 257, 0.5f);
+  auto* field = g->AddComponent<HeightField>();
+  field->resolution = 257;
+  field->size = {512, 10, 4096};
+  field->heights.assign(257 * 257, 0.5f);
   const ViewDrawList& v = Draw();
   const auto& chunks = t->Chunks();
   int fine = 0, coarse = 0;

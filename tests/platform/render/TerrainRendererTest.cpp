@@ -19,12 +19,14 @@ class TerrainRendererTest : public ::testing::Test {
   TerrainRenderer* Make(int resolution, const Vec3& size, float (*height)(int x, int z)) {
     SceneObject* o = engine_.scene().CreateObject("Ground");
     TerrainRenderer* t = o->AddComponent<TerrainRenderer>();
-    t->resolution = resolution;
-    t->size = size;
+    field_ = o->AddComponent<HeightField>();
+    field_->resolution = resolution;
+    field_->size = size;
     for (int z = 0; z < resolution; ++z)
-      for (int x = 0; x < resolution; ++x) t->heights.push_back(height(x, z));
+      for (int x = 0; x < resolution; ++x) field_->heights.push_back(height(x, z));
     return t;
   }
+  HeightField* field_ = nullptr;
   Engine engine_;
 };
 
@@ -79,25 +81,48 @@ TEST_F(TerrainRendererTest, PiecesCoverTheFieldAtFallingDetail) {
     }
   }
   EXPECT_FLOAT_EQ(t->CellSize(), 2);
-  EXPECT_NEAR(t->LocalHeightAt(64, 30), 5, 1e-4f);
-  EXPECT_NEAR(t->LocalHeightAt(-10, 30), 0, 1e-4f);   // clamped at the edge
-  EXPECT_NEAR(t->LocalHeightAt(500, 30), 10, 1e-4f);  // clamped at the edge
+  EXPECT_NEAR(field_->LocalHeightAt(64, 30), 5, 1e-4f);
+  EXPECT_NEAR(field_->LocalHeightAt(-10, 30), 0, 1e-4f);   // clamped at the edge
+  EXPECT_NEAR(field_->LocalHeightAt(500, 30), 10, 1e-4f);  // clamped at the edge
 
   // The same data gives the same pieces; new heights new ones.
   const uint64_t first = chunks[0].levels[0]->id();
   EXPECT_EQ(t->Chunks()[0].levels[0]->id(), first);
-  t->heights[0] = 3;
+  field_->heights[0] = 3;
   EXPECT_NE(t->Chunks()[0].levels[0]->id(), first);
 }
 
-TEST_F(TerrainRendererTest, HeightsBetweenSamplesFollowTheDrawnTriangles) {
+// Where a vertical line at (x, z) meets the mesh's upward faces, or NaN.
+float DrawnHeight(const Mesh& mesh, float x, float z) {
+  const auto& v = mesh.vertices();
+  const auto& idx = mesh.indices();
+  for (size_t i = 0; i < idx.size(); i += 3) {
+    const Vec3 a = v[idx[i]].position, b = v[idx[i + 1]].position, c = v[idx[i + 2]].position;
+    const Vec3 n = Vec3::Cross(b - a, c - a);
+    if (n.y <= 1e-6f) continue;  // skirts
+    // Barycentric weights in the XZ plane.
+    const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+    const float wa = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / d;
+    const float wb = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / d;
+    const float wc = 1 - wa - wb;
+    if (wa >= -1e-5f && wb >= -1e-5f && wc >= -1e-5f) return wa * a.y + wb * b.y + wc * c.y;
+  }
+  return std::nanf("");
+}
+
+TEST_F(TerrainRendererTest, TheDrawnGroundIsTheGroundTheFieldReads) {
+  // One hump in a cell: the two ways of cutting it differ by 2 m at the cell's middle.
   TerrainRenderer* t =
-      Make(2, {10, 1, 10}, [](int x, int z) { return x == 1 && z == 1 ? 4.0f : 0.0f; });
-  // Two triangles split along the diagonal from (0,0) to (10,10).
-  EXPECT_NEAR(t->LocalHeightAt(5, 5), 2, 1e-4f);
-  EXPECT_NEAR(t->LocalHeightAt(10, 0), 0, 1e-4f);
-  EXPECT_NEAR(t->LocalHeightAt(7.5f, 2.5f), 1, 1e-4f);
-  EXPECT_NEAR(t->LocalHeightAt(2.5f, 7.5f), 1, 1e-4f);
+      Make(3, {20, 1, 20}, [](int x, int z) { return x == 1 && z == 1 ? 4.0f : 0.0f; });
+  const Mesh& full = *t->Chunks()[0].levels[0];
+  const float points[][2] = {{5, 5}, {7.5f, 2.5f}, {2.5f, 7.5f}, {15, 5}, {12, 17}, {3, 14}};
+  for (const auto& p : points) {
+    SCOPED_TRACE(testing::Message() << "at " << p[0] << ", " << p[1]);
+    EXPECT_NEAR(DrawnHeight(full, p[0], p[1]), field_->LocalHeightAt(p[0], p[1]), 1e-4f);
+  }
+  // Cut along the diagonal from (10, 0) to (0, 10): its middle is their mean.
+  EXPECT_NEAR(field_->LocalHeightAt(5, 5), 0, 1e-4f);
+  EXPECT_NEAR(field_->LocalHeightAt(7.5f, 7.5f), 2, 1e-4f);
 }
 
 TEST_F(TerrainRendererTest, SteepGroundIsRockColoured) {
@@ -115,18 +140,24 @@ TEST_F(TerrainRendererTest, SteepGroundIsRockColoured) {
   EXPECT_LT(steep.g, steep.r * 1.15f);  // rock
 }
 
-TEST_F(TerrainRendererTest, DataThatDoesNotFitIsReportedOnce) {
+TEST_F(TerrainRendererTest, DataThatDoesNotFitIsReportedOnceAndNotDrawn) {
   LogCapture log;
   TerrainRenderer* t = Make(4, {30, 1, 30}, [](int, int) { return 1.0f; });
-  t->heights.resize(10);
   EXPECT_EQ(t->Chunks().size(), 1u);
-  t->heights.push_back(1);
-  t->Chunks();
-  EXPECT_EQ(log.Count("TerrainRenderer /Ground: 10 heights for resolution 4 (needs 16)"), 1)
-      << (log.Lines().empty() ? "" : log.Lines()[0]);
-  t->resolution = 1;
+  field_->heights.resize(10);
   EXPECT_TRUE(t->Chunks().empty());
-  EXPECT_TRUE(log.Contains("resolution 1 is not from 2"));
+  field_->heights.push_back(1);
+  t->Chunks();
+  EXPECT_EQ(log.Count("TerrainRenderer /Ground: HeightField.heights: 10 heights for resolution 4, "
+                      "which needs 16"),
+            1)
+      << (log.Lines().empty() ? "" : log.Lines()[0]);
+  field_->heights.resize(16, 1);
+  EXPECT_EQ(t->Chunks().size(), 1u);
+
+  TerrainRenderer* bare = engine_.scene().CreateObject("Bare")->AddComponent<TerrainRenderer>();
+  EXPECT_TRUE(bare->Chunks().empty());
+  EXPECT_TRUE(log.Contains("TerrainRenderer /Bare: no HeightField on its object"));
 }
 
 }  // namespace

@@ -497,6 +497,22 @@ std::vector<BadCase> BadCases() {
       {"record type is no component",
        InLevels(R"({"name": "Level 3", "components": [{"type": "SfLoot"}]})"),
        {level + "components[0]", "\"SfLoot\""}},
+      // Values of the right kind that the class cannot work with.
+      {"height field without heights",
+       InLevels(R"({"name": "Level 3", "components": [{"type": "HeightField", "resolution": 3}]})"),
+       {level + "components[0] HeightField.heights", "0 heights for resolution 3, which needs 9"}},
+      {"height field one row short",
+       InLevels(
+           R"({"name": "Level 3", "components": [{"type": "HeightField", "heights": [1, 2]}]})"),
+       {level + "components[0] HeightField.heights", "2 heights for resolution 2, which needs 4"}},
+      {"height field of one sample a side",
+       InLevels(
+           R"({"name": "Level 3", "components": [{"type": "HeightField", "resolution": 1, "heights": [1]}]})"),
+       {level + "components[0] HeightField.resolution", "from 2 to 4097", "got 1"}},
+      {"height field without width",
+       InLevels(
+           R"({"name": "Level 3", "components": [{"type": "HeightField", "size": [0, 1, 10], "heights": [1, 2, 3, 4]}]})"),
+       {level + "components[0] HeightField.size", "more than 0"}},
       {"abstract component",
        InLevels(R"({"name": "Level 3", "components": [{"type": "SfAbstract"}]})"),
        {level + "components[0]", "abstract"}},
@@ -688,6 +704,10 @@ std::vector<BadCase> BadCases() {
       {"override with a dangling ref",
        R"({"prefab": "Deer", "overrides": [{"component": "SfEverything", "field": "target", "value": "@/Nowhere"}]})",
        {f + "/Deer: overrides[0] SfEverything.target", "Nowhere"}},
+      {"override that leaves a height field short",
+       R"({"prefab": "Ground", "overrides": [{"component": "HeightField", "field": "heights", "value": [1, 2]}]})",
+       {f + "/Ground: overrides[0] HeightField.heights",
+        "2 heights for resolution 2, which needs 4 (2 rows of 2)"}},
       {"override with an unknown key",
        R"({"prefab": "Deer", "overrides": [{"feild": "active", "value": true}]})",
        {f + "/Deer: overrides[0].feild"}},
