@@ -24,12 +24,16 @@
 #include "platform/kits/BulletTime.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/SceneFiles.h"
 #include "support/RunFor.h"
 #include "targets/DamageManager.h"
 #include "targets/EnemyDeath.h"
 #include "ui/AudioTurnOffGamePause.h"
 #include "weapon/AS_BulletHiter.h"
+#include "weapon/Gun.h"
 #include "weapon/Hit_Body.h"
 #include "weapon/Hit_Head.h"
 #include "weapon/Hit_Normal.h"
@@ -807,6 +811,54 @@ TEST_F(AS_BulletTest, TheCaseLeavesTheRifleInRealTimeAfterTheDelay) {
     EXPECT_EQ(bullet->audioSource->enabled(), c.soundOn);
     RunFor(engine, 1.0f);
     EXPECT_EQ(bullet->audioSource->isPlaying(), c.soundOn);
+  }
+}
+
+// ---- What a miss shows ----
+
+// The player's own round, fired into the ground far off: the dust it raises is big enough on
+// the screen to be seen through the scope at its widest and without it.
+TEST(AS_BulletMiss, TheGroundStruckFarOffShowsAPuffTheScopeSees) {
+  platform::Engine engine;
+  platform::PhysicsSystem physics{engine};
+  platform::Scene& scene = engine.NewScene("Range", 1);
+  const platform::SceneFiles files(platform::SceneFiles::DefaultContentDir());
+  std::string error;
+  SceneObject* rig = files.InstantiatePrefab("PlayerRig", scene, nullptr, &error);
+  ASSERT_NE(rig, nullptr) << error;
+  const platform::Transform* round = rig->transform().Find("Templates/Bullet");
+  const Gun* gun = rig->GetComponentInChildren<Gun>(true);
+  ASSERT_TRUE(round && gun && !gun->ZoomFOVLists.empty());
+  // Clear of the player's own colliders.
+  const Vec3 muzzle{100, 0, 0};
+  auto* view = scene.CreateObject("Eye")->AddComponent<platform::Camera>();
+  view->transform().SetPosition(muzzle);
+  view->farClip = 2000;
+
+  for (const float distance : {350.0f, 800.0f}) {
+    SCOPED_TRACE(distance);
+    SceneObject* ground = scene.CreateObject("Ground");
+    ground->SetTag("scene");
+    ground->transform().SetPosition(muzzle + Vec3{0, 0, distance});
+    ground->AddComponent<platform::BoxCollider>()->size = {80, 80, 1};
+    scene.Instantiate(round->object(), muzzle, Quat::LookRotation({0, 0, 1}))->SetActive(true);
+    RunFor(engine, distance / 1000 + 0.15f);
+
+    for (const float fov : {gun->ZoomFOVLists.front(), 60.0f}) {
+      SCOPED_TRACE(fov);
+      view->fieldOfView = fov;
+      platform::RenderSystem render;
+      platform::ViewDrawList drawn;
+      render.GatherView(scene, *view, 1280, 720, drawn);
+      float tallest = 0;
+      const auto& quads = drawn.blendedEffects;
+      for (size_t q = 0; q + 3 < quads.size(); q += 4)
+        tallest = std::max(tallest, (quads[q + 3].position - quads[q].position).Length());
+      const float viewHeight = 2 * distance * std::tan(fov / 2 * platform::kDegToRad);
+      EXPECT_GE(tallest / viewHeight, 0.015f) << "a puff " << tallest << " m across";
+    }
+    scene.Destroy(ground);
+    RunFor(engine, 8);
   }
 }
 

@@ -18,6 +18,7 @@ SNIPER_COMPONENT_TYPE(ParticleSystem, Component) {
   SNIPER_FIELD(color);
   SNIPER_FIELD(emissionScale);
   SNIPER_FIELD(sizeScale);
+  SNIPER_FIELD(minScreenSize);
   SNIPER_METHOD(Play);
   SNIPER_METHOD(Stop);
   SNIPER_METHOD(Clear);
@@ -86,10 +87,14 @@ std::map<std::string, ParticlePreset, std::less<>> MakePresets() {
   p.colorEnd = {0.6f, 0.55f, 0.5f, 0};
   m["hit puff"] = p;
 
+  // Earth thrown up by a round: it hangs on a while, so a rifle settling after its kick still
+  // finds it.
+  p.lifeMin = 0.9f;
+  p.lifeMax = 1.6f;
   p.sizeStart = 0.3f;
   p.sizeEnd = 1.2f;
-  p.colorStart = {0.55f, 0.45f, 0.32f, 0.7f};
-  p.colorEnd = {0.55f, 0.45f, 0.32f, 0};
+  p.colorStart = {0.8f, 0.72f, 0.56f, 0.9f};
+  p.colorEnd = {0.8f, 0.72f, 0.56f, 0};
   m["dust"] = p;
 
   p = {};

@@ -53,6 +53,9 @@ class ParticleSystem : public Component {
   /// Multiply the preset's emission rate and burst, and its particle size.
   float emissionScale = 1;
   float sizeScale = 1;
+  /// The least share of the view's height a particle covers when drawn, so that an effect far
+  /// off still shows in a narrow field of view; 0 keeps the particles at their size in metres.
+  float minScreenSize = 0;
 
   struct Particle {
     Vec3 position;

@@ -312,9 +312,14 @@ void RenderSystem::GatherEffects(Scene& scene, uint32_t mask, ViewDrawList& out)
     auto& target = p.additive ? out.additiveEffects : out.blendedEffects;
     for (const ParticleSystem::Particle& q : ps->particles()) {
       const float t = Clamp01(q.age / q.life);
-      const float size = Lerp(p.sizeStart, p.sizeEnd, t) * q.size;
+      const float own = Lerp(p.sizeStart, p.sizeEnd, t) * q.size;
       const Vec3 toParticle = q.position - out.eye;
       const float ahead = Vec3::Dot(toParticle, out.forward);
+      const float least = ahead > 0 ? ps->minScreenSize * 2 * ahead * out.tanHalfFovY : 0;
+      const float size = std::max(own, least);
+      // A particle grown to its least size grows upward from where its own would end, so a
+      // puff on the ground is not half sunk into it.
+      const Vec3 at = q.position + out.up * ((size - own) * 0.5f);
       if (ahead < -size || ahead > maxDistance) continue;
       const uint32_t color = PackColor(Times(LerpColor(p.colorStart, p.colorEnd, t), ps->color));
       const float half = size * 0.5f;
@@ -325,8 +330,7 @@ void RenderSystem::GatherEffects(Scene& scene, uint32_t mask, ViewDrawList& out)
                  q.position - side - axis, color, false);
       } else {
         const Vec3 r = out.right * half, u = out.up * half;
-        PushQuad(target, q.position - r - u, q.position + r - u, q.position + r + u,
-                 q.position - r + u, color, true);
+        PushQuad(target, at - r - u, at + r - u, at + r + u, at - r + u, color, true);
       }
       ++out.stats.effectQuads;
     }

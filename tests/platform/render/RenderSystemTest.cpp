@@ -265,6 +265,45 @@ TEST_F(RenderSystemTest, ParticlesAndLinesBecomeCameraFacingQuads) {
   EXPECT_NEAR((strip[first].position - strip[first + 1].position).Length(), 0.1f, 1e-4f);
 }
 
+TEST_F(RenderSystemTest, AnEffectCanKeepALeastSizeOnScreenFarOff) {
+  Camera* camera = AddCamera("Scope", {0, 0, 0});
+  camera->fieldOfView = 30;
+  camera->farClip = 2000;
+  struct Puff {
+    Vec3 at;
+    float minScreenSize;
+    float least, most;  // what its particles may measure across, metres
+  };
+  const float far = 2 * 400 * std::tan(15 * kDegToRad);  // the view's height 400 m off
+  const Puff puffs[] = {
+      {{0, 0, 20}, 0.02f, 0.3f, 1.2f},  // near, its own size is more than the least
+      {{0, 0, 400}, 0.02f, 0.02f * far, 0.021f * far},
+      {{50, 0, 400}, 0, 0.3f, 1.2f},
+  };
+  for (const Puff& p : puffs) {
+    SceneObject* o = scene().CreateObject("Dust");
+    o->transform().SetPosition(p.at);
+    auto* effect = o->AddComponent<ParticleSystem>();
+    effect->preset = "dust";
+    effect->minScreenSize = p.minScreenSize;
+    effect->Play();
+  }
+  const ViewDrawList& v = Draw();
+  ASSERT_FALSE(v.blendedEffects.empty());
+  std::vector<int> seen(std::size(puffs), 0);
+  for (size_t q = 0; q + 3 < v.blendedEffects.size(); q += 4) {
+    const Vec3 a = v.blendedEffects[q].position, top = v.blendedEffects[q + 3].position;
+    const size_t which = a.z < 100 ? 0 : (a.x > 25 ? 2 : 1);
+    SCOPED_TRACE(which);
+    EXPECT_GE((top - a).Length(), puffs[which].least - 1e-3f);
+    EXPECT_LE((top - a).Length(), puffs[which].most + 1e-3f);
+    // Grown or not, a quad starts where the particle's own would: a puff stands on the ground.
+    EXPECT_NEAR(a.y, -0.15f, 1e-3f);
+    ++seen[which];
+  }
+  for (int n : seen) EXPECT_GT(n, 0);
+}
+
 TEST_F(RenderSystemTest, PosesMoveTheDrawnPartsOnly) {
   AddCamera("Main Camera", {0, 1, -5});
   SceneObject* deer = scene().CreateObject("Deer");

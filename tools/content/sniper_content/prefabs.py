@@ -445,6 +445,8 @@ def prisoner_prefab():
 
 
 ZOOM_STEPS = [30, 20, 12, 7, 4]  # the scope's fields of view, degrees
+# The least share of the view's height a miss's dust covers.
+MISS_PUFF_ON_SCREEN = 0.03
 # The bite volume around the hunter: radius and height, metres.
 BITE_REACH, BITE_HEIGHT = 1.0, 4.4
 
@@ -517,7 +519,10 @@ def player_rig():
             {"type": "BoxCollider", "size": vec(0.012, 0.012, 0.05, places=3)},
             mesh("box:0.012,0.012,0.05", "yellow"),
         ]),
-        obj("Dust", components=[{"type": "ParticleSystem", "preset": "dust"}]),
+        # A miss's puff where the round went in, big enough on the screen to be seen however
+        # far off and at every zoom.
+        obj("Dust", components=[{"type": "ParticleSystem", "preset": "dust",
+                                 "minScreenSize": MISS_PUFF_ON_SCREEN}]),
     ])
     return {"object": obj("Player", tag="Player", layer=IGNORE_RAYCAST_LAYER, components=[
         {"type": "CharacterController", "radius": 0.4, "height": 1.8,
