@@ -1923,11 +1923,16 @@ TEST(GameplayScenesTest, TheWatcherFirstThenTheWatchedWinsTheLevel) {
     for (auto* limb : pair.watcher->GetComponentsInChildren<platform::Rigidbody>())
       EXPECT_FALSE(limb->isKinematic) << limb->object().Path();
     EXPECT_EQ(loaded.gm->EnemiesLeft, guards - 1);
+    // The HUD counts it, and the radio calls no miss for a round that felled a guard.
+    ASSERT_TRUE(loaded.gm->enemydefeat);
+    EXPECT_EQ(loaded.gm->enemydefeat->text, "1 / " + std::to_string(guards));
+    EXPECT_FALSE(loaded.ui->IsSequenceRunning("PlayMissedSound"));
     // Once the body is gone, nobody sees the other one die.
     ASSERT_TRUE(loaded.RunUntil([&] { return !pair.watcher; }, 15));
     ASSERT_TRUE(ShootDown(loaded, pair.watched));
     EXPECT_FALSE(loaded.gm->isEnemyAttacking);
     EXPECT_EQ(loaded.gm->EnemiesLeft, guards - 2);
+    EXPECT_EQ(loaded.gm->enemydefeat->text, "2 / " + std::to_string(guards));
     if (guards == 2) {
       EXPECT_TRUE(
           loaded.RunUntil([&] { return loaded.ui->LevelCompleteP->activeInHierarchy(); }, 15));
