@@ -226,7 +226,7 @@ int PhysicsWorld::MoveController(CharacterController& cc, const Vec3& motion) {
   if (cc.world_ != this || cc.handle_ < 0) return 0;
   if (!std::isfinite(motion.x) || !std::isfinite(motion.y) || !std::isfinite(motion.z)) return 0;
   SyncForQuery();
-  ColliderEntry& e = colliders_[static_cast<size_t>(cc.handle_)];
+  ColliderEntry& e = EntryOf(cc);
   if (!e.object) return 0;
   const btVector3 start = e.object->getWorldTransform().getOrigin();
   const btVector3 free = Depenetrate(e, start);
