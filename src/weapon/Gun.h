@@ -59,7 +59,8 @@ class Gun : public platform::Weapon {
   int AmmoPackMax = 90;
   float MouseSensitiveZoom = 0.5f;
   bool boltout = false;
-  float timefire = 0;
+  // When the last shot left; "long ago" for a rifle fresh in hand, which is ready at once.
+  float timefire = kNeverFired;
   int gunState = kReady;
   platform::Ref<platform::AudioSource> audiosource;
   float fovTemp = 0;
@@ -80,6 +81,7 @@ class Gun : public platform::Weapon {
   bool drawCursorRed = false;
   float crossHairSize = 2;
 
+  static constexpr float kNeverFired = -1e30f;
   // The scene object the bullet-time camera lives on.
   static constexpr const char* kBulletTimeCameraName = "BulletTimeCamera";
 

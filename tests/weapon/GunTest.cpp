@@ -266,6 +266,18 @@ INSTANTIATE_TEST_SUITE_P(
                       ShotCase{"NothingChambered", false, 0, 0, 0, 0, Gun::kReloadRequested, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(RifleTest, ARifleFreshInHandFiresAtOnceWhateverItsFireRate) {
+  // A slow rifle equipped for the level: its rate holds back the second shot, not the first.
+  gun->SemiAuto = true;
+  gun->FireRate = 30;
+  ASSERT_LT(Now(), gun->FireRate);
+  gun->Shoot();
+  EXPECT_EQ(Bullets(), 1);
+  RunFor(engine, 1);
+  gun->Shoot();
+  EXPECT_EQ(Bullets(), 1);
+}
+
 TEST_F(RifleTest, SemiAutoFiresAgainAfterTheFireRateWithoutABoltCycle) {
   gun->SemiAuto = true;
   gun->Shoot();
