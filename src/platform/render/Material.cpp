@@ -24,6 +24,7 @@ constexpr Swatch kSurfaces[] = {
     {"metal", {0.62f, 0.63f, 0.66f, 1}},    {"gun metal", {0.22f, 0.23f, 0.25f, 1}},
     {"cloth", {0.40f, 0.41f, 0.34f, 1}},    {"camouflage", {0.36f, 0.40f, 0.25f, 1}},
     {"concrete", {0.62f, 0.61f, 0.58f, 1}}, {"glass", {0.75f, 0.85f, 0.90f, 0.3f}},
+    {"rubber", {0.10f, 0.10f, 0.11f, 1}},
 };
 
 constexpr Swatch kColours[] = {

@@ -176,15 +176,147 @@ constexpr Model kModels[] = {
      "color=gun_metal;box pos=0,-0.06,-0.25 size=0.05,0.14,0.3 color=wood;"
      "box pos=0,-0.06,0.05 size=0.02,0.06,0.03 color=gun_metal",
      "", 0},
-    {"scope",
-     "cylinder pos=0,0,0 size=0.05,0.3,0.05 rot=90,0,0 seg=8 color=gun_metal;"
-     "cylinder pos=0,0,0.15 size=0.065,0.06,0.065 rot=90,0,0 seg=8 color=gun_metal;"
-     "cylinder pos=0,0,-0.14 size=0.06,0.05,0.06 rot=90,0,0 seg=8 color=gun_metal",
+    // The shop's rifles. The bore runs along +Z through the origin, so the bolt turns about it;
+    // "<rifle> body", "<rifle> scope" and "<rifle> bolt" are the parts the first-person rifle
+    // holds, "<rifle>" the whole rifle for previews.
+    {"rifle ranger body",
+     "box pos=0,0,0.02 size=0.04,0.045,0.24 color=gun_metal;"
+     "cylinder pos=0,0,0.52 size=0.022,0.76,0.022 rot=90,0,0 seg=6 color=gun_metal;"
+     "box pos=0,-0.035,0.36 size=0.05,0.05,0.48 color=wood;"
+     "box pos=0,-0.04,0.02 size=0.05,0.04,0.2 color=wood;"
+     "box pos=0,-0.055,-0.16 size=0.042,0.065,0.17 rot=-12,0,0 color=wood;"
+     "box pos=0,-0.075,-0.37 size=0.048,0.12,0.26 color=wood;"
+     "box pos=0,-0.075,-0.507 size=0.05,0.125,0.014 color=rubber;"
+     "box pos=0,-0.07,-0.03 size=0.01,0.035,0.07 color=gun_metal",
      "", 0},
-    {"bolt",
-     "cylinder pos=0,0,0 size=0.018,0.12,0.018 rot=90,0,0 seg=6 color=metal;"
-     "box pos=0.04,0,-0.03 size=0.06,0.015,0.015 color=metal;"
-     "sphere pos=0.07,0,-0.03 size=0.025 seg=6 rings=3 color=metal",
+    {"rifle ranger scope",
+     "cylinder pos=0,0.065,0.02 size=0.032,0.26,0.032 rot=90,0,0 seg=8 color=gun_metal;"
+     "cylinder pos=0,0.065,0.17 size=0.048,0.06,0.048 rot=90,0,0 seg=8 color=gun_metal;"
+     "cylinder pos=0,0.065,-0.13 size=0.042,0.05,0.042 rot=90,0,0 seg=8 color=gun_metal;"
+     "box pos=0,0.035,-0.04 size=0.02,0.04,0.02 color=gun_metal;"
+     "box pos=0,0.035,0.08 size=0.02,0.04,0.02 color=gun_metal",
+     "", 0},
+    {"rifle ranger bolt",
+     "cylinder pos=0,0.005,-0.06 size=0.02,0.1,0.02 rot=90,0,0 seg=6 color=metal;"
+     "box pos=0.035,-0.002,-0.08 size=0.05,0.012,0.012 rot=0,0,-30 color=metal;"
+     "sphere pos=0.06,-0.014,-0.08 size=0.024 seg=6 rings=3 color=metal",
+     "", 0},
+    {"rifle timberline body",
+     "box pos=0,0,0.02 size=0.044,0.05,0.26 color=metal;"
+     "cylinder pos=0,0,0.58 size=0.032,0.86,0.032 rot=90,0,0 seg=8 color=metal;"
+     "box pos=0,-0.045,0.35 size=0.064,0.06,0.46 color=wood_dark_brown;"
+     "box pos=0,-0.05,0.02 size=0.056,0.05,0.2 color=wood_dark_brown;"
+     "box pos=0,-0.09,-0.15 size=0.042,0.12,0.05 rot=-15,0,0 color=wood_dark_brown;"
+     "box pos=0,-0.005,-0.3 size=0.046,0.04,0.34 color=wood_dark_brown;"
+     "box pos=0,0.03,-0.34 size=0.04,0.03,0.18 color=wood_dark_brown;"
+     "box pos=0,-0.13,-0.36 size=0.046,0.04,0.26 color=wood_dark_brown;"
+     "box pos=0,-0.07,-0.45 size=0.046,0.16,0.07 color=wood_dark_brown;"
+     "box pos=0,-0.07,-0.495 size=0.05,0.17,0.02 color=rubber;"
+     "box pos=0,-0.075,-0.06 size=0.01,0.03,0.06 color=metal",
+     "", 0},
+    {"rifle timberline scope",
+     "cylinder pos=0,0.075,0.04 size=0.036,0.34,0.036 rot=90,0,0 seg=8 color=black;"
+     "cylinder pos=0,0.075,0.24 size=0.06,0.08,0.06 rot=90,0,0 seg=8 color=black;"
+     "cylinder pos=0,0.075,-0.15 size=0.046,0.06,0.046 rot=90,0,0 seg=8 color=black;"
+     "cylinder pos=0,0.1,0.04 size=0.024,0.025,0.024 seg=6 color=metal;"
+     "box pos=0,0.04,-0.05 size=0.022,0.05,0.022 color=metal;"
+     "box pos=0,0.04,0.12 size=0.022,0.05,0.022 color=metal",
+     "", 0},
+    {"rifle timberline bolt",
+     "cylinder pos=0,0.005,-0.065 size=0.022,0.11,0.022 rot=90,0,0 seg=6 color=metal;"
+     "box pos=0.035,-0.005,-0.09 size=0.05,0.012,0.012 rot=0,0,-35 color=metal;"
+     "sphere pos=0.062,-0.02,-0.09 size=0.032 seg=6 rings=3 color=black",
+     "", 0},
+    {"rifle nightjar body",
+     "box pos=0,0,0.02 size=0.042,0.048,0.24 color=gun_metal;"
+     "cylinder pos=0,0,0.42 size=0.024,0.56,0.024 rot=90,0,0 seg=6 color=gun_metal;"
+     "cylinder pos=0,0,0.82 size=0.052,0.28,0.052 rot=90,0,0 seg=8 color=black;"
+     "box pos=0,-0.04,0.31 size=0.05,0.055,0.38 color=dark_grey;"
+     "box pos=0,-0.045,0.01 size=0.05,0.045,0.22 color=dark_grey;"
+     "box pos=0,-0.09,0.07 size=0.032,0.09,0.07 rot=-10,0,0 color=gun_metal;"
+     "box pos=0,-0.09,-0.15 size=0.04,0.11,0.05 rot=-20,0,0 color=rubber;"
+     "box pos=0,-0.05,-0.33 size=0.046,0.1,0.3 rot=-4,0,0 color=dark_grey;"
+     "box pos=0,-0.06,-0.49 size=0.05,0.12,0.03 color=rubber;"
+     "box pos=0,-0.07,-0.04 size=0.01,0.03,0.06 color=gun_metal",
+     "", 0},
+    {"rifle nightjar scope",
+     "cylinder pos=0,0.07,0.02 size=0.034,0.28,0.034 rot=90,0,0 seg=8 color=black;"
+     "cylinder pos=0,0.07,0.19 size=0.056,0.07,0.056 rot=90,0,0 seg=8 color=black;"
+     "cylinder pos=0,0.07,-0.14 size=0.044,0.05,0.044 rot=90,0,0 seg=8 color=black;"
+     "cylinder pos=0,0.1,0.03 size=0.028,0.03,0.028 seg=6 color=gun_metal;"
+     "cylinder pos=0.03,0.07,0.03 size=0.028,0.03,0.028 rot=0,0,90 seg=6 color=gun_metal;"
+     "box pos=0,0.035,-0.05 size=0.022,0.04,0.022 color=black;"
+     "box pos=0,0.035,0.1 size=0.022,0.04,0.022 color=black",
+     "", 0},
+    {"rifle nightjar bolt",
+     "cylinder pos=0,0.005,-0.06 size=0.02,0.1,0.02 rot=90,0,0 seg=6 color=gun_metal;"
+     "box pos=0.035,-0.005,-0.08 size=0.05,0.012,0.012 rot=0,0,-30 color=gun_metal;"
+     "box pos=0.062,-0.02,-0.08 size=0.022,0.022,0.03 color=rubber",
+     "", 0},
+    {"rifle longbow body",
+     "box pos=0,0,0.02 size=0.044,0.05,0.26 color=gun_metal;"
+     "cylinder pos=0,0,0.6 size=0.026,0.9,0.026 rot=90,0,0 seg=6 color=gun_metal;"
+     "box pos=0,0,1.07 size=0.046,0.036,0.06 color=gun_metal;"
+     "box pos=0,-0.035,0.3 size=0.056,0.06,0.44 color=tan;"
+     "box pos=0,-0.04,0 size=0.052,0.04,0.2 color=tan;"
+     "box pos=0,-0.1,0.07 size=0.036,0.12,0.075 color=gun_metal;"
+     "box pos=0,-0.09,-0.13 size=0.04,0.11,0.045 rot=-18,0,0 color=rubber;"
+     "box pos=0,-0.01,-0.3 size=0.03,0.03,0.34 color=tan;"
+     "box pos=0,0.02,-0.33 size=0.036,0.03,0.14 color=rubber;"
+     "box pos=0,-0.125,-0.34 size=0.026,0.026,0.26 color=tan;"
+     "box pos=0,-0.07,-0.48 size=0.03,0.14,0.03 color=tan;"
+     "box pos=0,-0.07,-0.505 size=0.05,0.15,0.02 color=rubber;"
+     "box pos=0,-0.075,0.49 size=0.03,0.02,0.03 color=black;"
+     "box pos=-0.03,-0.15,0.51 size=0.012,0.16,0.012 rot=-20,0,-12 color=black;"
+     "box pos=0.03,-0.15,0.51 size=0.012,0.16,0.012 rot=-20,0,12 color=black",
+     "", 0},
+    {"rifle longbow scope",
+     "box pos=0,0.035,0.04 size=0.022,0.02,0.3 color=black;"
+     "cylinder pos=0,0.08,0.04 size=0.038,0.4,0.038 rot=90,0,0 seg=8 color=dark_grey;"
+     "cylinder pos=0,0.08,0.27 size=0.07,0.09,0.07 rot=90,0,0 seg=8 color=dark_grey;"
+     "cylinder pos=0,0.08,-0.18 size=0.048,0.06,0.048 rot=90,0,0 seg=8 color=dark_grey;"
+     "cylinder pos=0,0.11,0.05 size=0.03,0.03,0.03 seg=6 color=black;"
+     "box pos=0,0.055,-0.06 size=0.026,0.04,0.02 color=black;"
+     "box pos=0,0.055,0.14 size=0.026,0.04,0.02 color=black",
+     "", 0},
+    {"rifle longbow bolt",
+     "cylinder pos=0,0.005,-0.065 size=0.022,0.11,0.022 rot=90,0,0 seg=6 color=gun_metal;"
+     "box pos=0.038,-0.01,-0.09 size=0.055,0.012,0.012 rot=0,0,-40 color=gun_metal;"
+     "sphere pos=0.065,-0.03,-0.09 size=0.034 seg=6 rings=3 color=rubber",
+     "", 0},
+    {"rifle thunderhead body",
+     "box pos=0,-0.005,0.03 size=0.064,0.07,0.3 color=olive;"
+     "cylinder pos=0,0,0.62 size=0.042,0.9,0.042 rot=90,0,0 seg=8 color=gun_metal;"
+     "box pos=0,0,1.1 size=0.08,0.05,0.1 color=gun_metal;"
+     "box pos=0,0,1.1 size=0.11,0.012,0.03 color=gun_metal;"
+     "box pos=0,-0.05,0.33 size=0.07,0.06,0.3 color=camouflage;"
+     "box pos=0,-0.12,0.08 size=0.046,0.14,0.1 color=gun_metal;"
+     "box pos=0,-0.1,-0.14 size=0.044,0.12,0.05 rot=-15,0,0 color=rubber;"
+     "box pos=0,-0.045,-0.33 size=0.06,0.11,0.32 color=camouflage;"
+     "box pos=0,0.03,-0.35 size=0.05,0.04,0.2 color=olive;"
+     "box pos=0,-0.05,-0.51 size=0.066,0.14,0.04 color=rubber;"
+     "box pos=0,-0.14,-0.42 size=0.02,0.08,0.02 color=black;"
+     "box pos=0,-0.08,-0.05 size=0.012,0.04,0.07 color=gun_metal",
+     "", 0},
+    {"rifle thunderhead scope",
+     "box pos=0,0.05,0.04 size=0.03,0.03,0.22 color=black;"
+     "cylinder pos=0,0.09,0.04 size=0.046,0.38,0.046 rot=90,0,0 seg=8 color=olive;"
+     "cylinder pos=0,0.09,0.27 size=0.08,0.1,0.08 rot=90,0,0 seg=8 color=olive;"
+     "cylinder pos=0,0.09,0.37 size=0.082,0.1,0.082 rot=90,0,0 seg=8 color=black;"
+     "cylinder pos=0,0.09,-0.18 size=0.056,0.07,0.056 rot=90,0,0 seg=8 color=black;"
+     "cylinder pos=0,0.125,0.04 size=0.032,0.035,0.032 seg=6 color=black",
+     "", 0},
+    {"rifle thunderhead bolt",
+     "cylinder pos=0,0.01,-0.07 size=0.026,0.12,0.026 rot=90,0,0 seg=6 color=gun_metal;"
+     "box pos=0.045,0,-0.1 size=0.06,0.014,0.014 rot=0,0,-30 color=gun_metal;"
+     "sphere pos=0.074,-0.017,-0.1 size=0.036 seg=6 rings=3 color=black",
+     "", 0},
+    {"rifle ranger", "rifle_ranger_body;rifle_ranger_scope;rifle_ranger_bolt", "", 0},
+    {"rifle timberline", "rifle_timberline_body;rifle_timberline_scope;rifle_timberline_bolt", "",
+     0},
+    {"rifle nightjar", "rifle_nightjar_body;rifle_nightjar_scope;rifle_nightjar_bolt", "", 0},
+    {"rifle longbow", "rifle_longbow_body;rifle_longbow_scope;rifle_longbow_bolt", "", 0},
+    {"rifle thunderhead", "rifle_thunderhead_body;rifle_thunderhead_scope;rifle_thunderhead_bolt",
      "", 0},
     {"target board",
      "box pos=0,1.2,0 size=1,1,0.05 color=white;cylinder pos=0,1.2,-0.03 size=0.6,0.02,0.6 "

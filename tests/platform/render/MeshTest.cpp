@@ -164,7 +164,7 @@ TEST(MeshTest, BuiltInModelsBuildAndTheirFarVersionsAreCheaper) {
   const std::vector<std::string> names = MeshLibrary::Names();
   for (const char* expected :
        {"tree pine", "tree oak", "rock", "deer", "deer head", "antlers", "boar", "wolf", "bear",
-        "raptor", "rifle", "scope", "bolt", "jeep", "helicopter", "guard head", "prisoner head"})
+        "raptor", "rifle", "jeep", "helicopter", "guard head", "prisoner head"})
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
   for (const std::string& name : names) {
     if (name.rfind("test ", 0) == 0) continue;
@@ -182,6 +182,40 @@ TEST(MeshTest, BuiltInModelsBuildAndTheirFarVersionsAreCheaper) {
   EXPECT_NEAR(Mesh::Named("deer")->boundsMin().y, 0, 1e-4f);
   EXPECT_TRUE(Mesh::Named("tree pine")->lowDetail());
   EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+}
+
+TEST(MeshTest, TheShopRiflesAreCheapWholesOfTheirPartsAndEachLooksItsOwn) {
+  const char* rifles[] = {"rifle ranger", "rifle timberline", "rifle nightjar", "rifle longbow",
+                          "rifle thunderhead"};
+  std::vector<std::shared_ptr<Mesh>> wholes;
+  for (const char* name : rifles) {
+    SCOPED_TRACE(name);
+    std::string error;
+    std::shared_ptr<Mesh> whole = Mesh::Named(name, &error);
+    ASSERT_TRUE(whole) << error;
+    int parts = 0;
+    for (const char* part : {" body", " scope", " bolt"}) {
+      std::shared_ptr<Mesh> m = Mesh::Named(std::string(name) + part, &error);
+      ASSERT_TRUE(m) << error;
+      parts += m->triangleCount();
+    }
+    EXPECT_EQ(whole->triangleCount(), parts);
+    // Drawn in every frame of play by a software rasteriser.
+    EXPECT_LE(whole->triangleCount(), 500);
+    // About a metre and a half of rifle, the bore along +Z through the origin.
+    const Vec3 size = whole->boundsMax() - whole->boundsMin();
+    EXPECT_GT(size.z, 1.3f);
+    EXPECT_LT(size.z, 1.8f);
+    EXPECT_LT(whole->boundsMin().y, 0);
+    EXPECT_GT(whole->boundsMax().y, 0);
+    wholes.push_back(whole);
+  }
+  for (size_t i = 0; i < wholes.size(); ++i)
+    for (size_t j = i + 1; j < wholes.size(); ++j) {
+      const bool sameShape = wholes[i]->triangleCount() == wholes[j]->triangleCount() &&
+                             (wholes[i]->boundsMax() - wholes[j]->boundsMax()).SqrLength() < 1e-4f;
+      EXPECT_FALSE(sameShape) << rifles[i] << " and " << rifles[j];
+    }
 }
 
 TEST(MeshTest, ColoursPackIntoBytesRedFirst) {
