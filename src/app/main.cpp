@@ -13,6 +13,7 @@
 
 #include "bot/Bot.h"
 #include "frontend/MainMenuController.h"
+#include "frontend/weaponselection.h"
 #include "level/GameManager.h"
 #include "level/PrefsKeys.h"
 #include "level/UIController.h"
@@ -50,6 +51,8 @@ constexpr char kUsage[] =
     "  --mode MODE         play a level of MODE: jungle, safari, challenge, freeroam or pro\n"
     "  --level N           play level N of the mode (jungle when no --mode); the gameplay\n"
     "                      scene is --scene when given, else 1 or 2 drawn with the seed\n"
+    "  --gun N             hold shop gun N in the levels, as if equipped in the shop (a\n"
+    "                      developer aid: nothing is bought or saved)\n"
     "  --script FILE       play an input script (one JSON object per line)\n"
     "  --bot               let the bot play the level as a person would (presses, drags,\n"
     "                      keys and the wheel only), and end the run when the level is over\n"
@@ -73,6 +76,7 @@ struct Options {
   std::optional<int> scene;
   std::optional<int> mode;
   std::optional<int> level;
+  std::optional<int> gun;
   std::string script;
   bool bot = false;
   std::optional<long long> frames;
@@ -140,6 +144,10 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
       int n = 0;
       if (!value(v) || !ParseNumber(v, n) || n < 1) return "--level needs a level number >= 1";
       o.level = n;
+    } else if (flag == "--gun") {
+      int n = 0;
+      if (!value(v) || !ParseNumber(v, n) || n < 1) return "--gun needs a gun number >= 1";
+      o.gun = n;
     } else if (flag == "--width" || flag == "--height") {
       int n = 0;
       if (!value(v) || !ParseNumber(v, n) || n < 160 || n > 16384)
@@ -355,6 +363,7 @@ int main(int argc, char** argv) {
   const platform::SceneFiles files(options.contentDir);
   engine.SetSceneSource(files.Source());
 
+  if (options.gun) weaponselection::gunumber = *options.gun;
   int firstScene = options.scene.value_or(0);
   // Until the menu scene exists, starting the game in a window goes straight to the hunt: the
   // furthest level unlocked in jungle mode (the one the menu puts first), in one of the two

@@ -1,5 +1,6 @@
 """The HUD: its canvas, panels, buttons, texts and sliders, and their entry animations."""
 
+from . import guns
 from .basics import WEAPON_LAYER, audio, euler, mesh, obj, ref, vec
 from .prefabs import ZOOM_STEPS
 from .levels import FREE_ROAM_OBJECTIVE
@@ -381,5 +382,5 @@ def gun_showcase():
         {"type": "Camera", "fieldOfView": 35, "depth": 2, "clearColor": False,
          "cullingMask": 1 << WEAPON_LAYER}], children=[
         obj("Rifle %d" % k, layer=WEAPON_LAYER, active=False, position=vec(0, 0, 1.2),
-            rotation=euler(0, 90), components=[mesh("rifle")])
+            rotation=euler(0, 90), components=[mesh(guns.GUNS[k - 1].model)])
         for k in (2, 4)])

@@ -1,6 +1,7 @@
 """The prefabs: the animals and their hit zones, the walking and charging dinosaurs, the guards
 and their prisoner, the player's rig, the jeep and the helicopter."""
 
+from . import guns
 from .basics import (ANIMAL_TAG, ATTACKER_TAG, COUNT_MARKER, EYE_HEIGHT, GUARD_TAG,
                      IGNORE_RAYCAST_LAYER, SPOOKED_TAG, WALKER_TAG, WEAPON_LAYER, ZONE_TAG, audio,
                      box_mesh, euler, mesh, num, obj, ref, vec)
@@ -451,14 +452,33 @@ MISS_PUFF_ON_SCREEN = 0.03
 BITE_REACH, BITE_HEIGHT = 1.0, 4.4
 
 
+RIFLE = "Main Camera/GunView/Rifle"
+
+
+def gun_parts(number, gun):
+    """One shop gun in the player's hands: its body (stock, barrel, action, magazine) with the
+    bolt that the bolt cycle works, and its scope beside it. Only the equipped gun's are shown."""
+    shown = number == 1  # until the rifle's gunstate equips the chosen one
+    body = obj("Gun %d" % number, layer=WEAPON_LAYER, active=shown,
+               components=[mesh(gun.model + " body")], children=[
+                   obj("Bolt", layer=WEAPON_LAYER, components=[mesh(gun.model + " bolt")])])
+    scope = obj("Gun %d Scope" % number, layer=WEAPON_LAYER, active=shown,
+                components=[mesh(gun.model + " scope")])
+    return [body, scope]
+
+
 def rifle():
+    parts = []
+    for number, gun in enumerate(guns.GUNS, start=1):
+        parts += gun_parts(number, gun)
     return obj("Rifle", layer=WEAPON_LAYER, position=vec(0.2, -0.24, 0.6), components=[
         {"type": "Gun",
          "Bullets": ref("Templates/Bullet"),
          "Shell": ref("Templates/Shell"),
-         "ShellSpawn": ref("Main Camera/GunView/Rifle/ShellSpawn"),
+         "ShellSpawn": ref(RIFLE + "/ShellSpawn"),
          "NormalCamera": ref("Main Camera"),
          "ZoomFOVLists": ZOOM_STEPS,
+         "CooldownTime": guns.COOLDOWN_TIME,
          "CrosshairImg": "crosshair",
          "CrosshairZoom": "scope",
          "SoundGunFire": "gunshot",
@@ -471,14 +491,18 @@ def rifle():
          "AmmoPack": 30,
          "AmmoPackMax": 30,
          "rayCastOrigin": ref("Main Camera")},
-        {"type": "Animation", "clips": ["Idle", "Shoot", "Reload", "Bolt"], "clip": "Idle"},
+        {"type": "Animation",
+         "clips": ["Idle", "Shoot", "Reload", "Bolt:%s" % num(guns.BOLT_CLIP_SECONDS)],
+         "clip": "Idle"},
         {"type": "AnimatedPose"},
         audio(),
-        mesh("rifle"),
-    ], children=[
-        obj("Scope", layer=WEAPON_LAYER, position=vec(0, 0.08, 0.1), components=[mesh("scope")]),
-        obj("Bolt", layer=WEAPON_LAYER, position=vec(0.04, 0.03, -0.08),
-            components=[mesh("bolt")]),
+        # The gun the player equipped in the shop, or has just won: its scope is the small part.
+        {"type": "gunstate", "gunqualties": ref(RIFLE), "snipers": [
+            {"gunSmall": ref("%s/Gun %d Scope" % (RIFLE, n)),
+             "gunBig": ref("%s/Gun %d" % (RIFLE, n)),
+             "fireRate": gun.fire_rate, "boltTime": gun.bolt_time}
+            for n, gun in enumerate(guns.GUNS, start=1)]},
+    ], children=parts + [
         obj("Muzzle", layer=WEAPON_LAYER, position=vec(0, 0.02, 0.95)),
         # Cases fly out to the right of the breech.
         obj("ShellSpawn", layer=WEAPON_LAYER, position=vec(0.04, 0.03, 0.02)),
