@@ -14,7 +14,7 @@ says of a rifle is how it fires.
 
 # The rifle's own action, as the gameplay scenes set it up (Gun's CooldownTime, its "Bolt" clip
 # and the point of that clip where the rifle is ready again).
-COOLDOWN_TIME = 0.8
+COOLDOWN_TIME = 0.35
 BOLT_CLIP_SECONDS = 1.0
 BOLT_READY_AT = 0.9
 ACTION_SECONDS = COOLDOWN_TIME + BOLT_CLIP_SECONDS * BOLT_READY_AT
@@ -41,15 +41,15 @@ class Rifle:
 
 
 GUNS = [
-    Rifle("Ranger", 0, 2.4, 0.5, "rifle ranger",
+    Rifle("Ranger", 0, 1.7, 0.5, "rifle ranger",
           "walnut hunting stock, blued barrel, small scope, ball bolt knob"),
-    Rifle("Timberline", 1500, 2.2, 0.45, "rifle timberline",
+    Rifle("Timberline", 1500, 1.6, 0.45, "rifle timberline",
           "dark laminated thumbhole stock, heavy stainless barrel, cheek rest, target scope"),
-    Rifle("Nightjar", 3000, 2.0, 0.38, "rifle nightjar",
+    Rifle("Nightjar", 3000, 1.5, 0.38, "rifle nightjar",
           "black rubber-coated stock, suppressor, box magazine, turret scope"),
-    Rifle("Longbow", 5000, 1.9, 0.3, "rifle longbow",
+    Rifle("Longbow", 5000, 1.42, 0.3, "rifle longbow",
           "tan skeleton chassis, long barrel with brake, bipod, long scope"),
-    Rifle("Thunderhead", 8000, 1.8, 0.25, "rifle thunderhead",
+    Rifle("Thunderhead", 8000, 1.35, 0.25, "rifle thunderhead",
           "olive heavy rifle, huge muzzle brake, big magazine, sunshade scope"),
 ]
 
