@@ -29,6 +29,7 @@
 #include "platform/scene/SceneFiles.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Screenshot.h"
+#include "platform/services/WebLinks.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/PointerRouter.h"
@@ -46,8 +47,7 @@ constexpr char kUsage[] =
     "  --data-dir DIR      where saved progress and the log live\n"
     "  --content DIR       where the scene files are (default: the game's content folder)\n"
     "  --seed N            seed of the game's random draws (default 1)\n"
-    "  --scene N           start in the scene with build index N (headless default: 0, the\n"
-    "                      demo; in a window: a level of jungle mode)\n"
+    "  --scene N           start in the scene with build index N (default 0, the menu)\n"
     "  --mode MODE         play a level of MODE: jungle, safari, challenge, freeroam or pro\n"
     "  --level N           play level N of the mode (jungle when no --mode); the gameplay\n"
     "                      scene is --scene when given, else 1 or 2 drawn with the seed\n"
@@ -300,6 +300,9 @@ int main(int argc, char** argv) {
   if (!options.headless) sdlAudio = platform::MakeSdlAudioBackend();
   platform::AudioBackend& audio = sdlAudio ? *sdlAudio : silentAudio;
   platform::NullScreenshotService screenshots;
+  // Store pages open in the desktop's browser; runs without a window only log them.
+  platform::DesktopWebLinks desktopLinks;
+  platform::LoggedWebLinks loggedLinks;
   platform::Engine engine(std::move(clock));
   engine.SetSeed(options.seed);
   engine.SetPrefs(prefs.get());
@@ -307,6 +310,8 @@ int main(int argc, char** argv) {
   engine.SetAnalytics(&analytics);
   engine.SetAudio(&audio);
   engine.SetScreenshots(&screenshots);
+  engine.SetWebLinks(options.headless ? static_cast<platform::WebLinks*>(&loggedLinks)
+                                      : &desktopLinks);
   // Stamps stop before the engine goes, so lines written while it closes stay bare.
   struct StampOff {
     ~StampOff() { Log::SetStamp({}); }
@@ -365,18 +370,10 @@ int main(int argc, char** argv) {
 
   if (options.gun) weaponselection::gunumber = *options.gun;
   int firstScene = options.scene.value_or(0);
-  // Until the menu scene exists, starting the game in a window goes straight to the hunt: the
-  // furthest level unlocked in jungle mode (the one the menu puts first), in one of the two
-  // landscapes.
-  const bool straightToTheHunt =
-      !options.headless && !options.scene && !options.mode && !options.level;
-  if (options.mode || options.level || straightToTheHunt) {
+  if (options.mode || options.level) {
     // As starting a level from the menu does: the mode in memory, the level in the store.
     MainMenuController::modeType = options.mode.value_or(0);
-    if (options.level)
-      prefs->SetInt(PrefsKeys::CurrentSceneOne, *options.level);
-    else if (straightToTheHunt)
-      prefs->SetInt(PrefsKeys::CurrentSceneOne, prefs->GetInt(PrefsKeys::MaxSceneOne, 1));
+    if (options.level) prefs->SetInt(PrefsKeys::CurrentSceneOne, *options.level);
     firstScene = options.scene.value_or(engine.random().Range(1, 3));
   }
   if (!engine.LoadScene(firstScene)) return 1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ads/AdCalls.h"
 #include "frontend/MainMenuController.h"
 #include "level/GameManager.h"
 #include "level/Lerptext.h"
@@ -127,17 +128,7 @@ std::string UIController::TimerText(float seconds) {
 
 bool UIController::CallAds(const platform::Scene& scene, std::string_view operation,
                            int placement) {
-  // A run may have no ad manager at all.
-  const platform::TypeInfo* type = platform::TypeRegistry::Find("AdsManager");
-  if (!type) return false;
-  for (SceneObject* o : scene.Objects()) {
-    if (!o->activeInHierarchy()) continue;
-    if (platform::Component* ads = o->GetComponent(*type)) {
-      const platform::Value value = placement >= 0 ? platform::Value(placement) : platform::Value();
-      return ads->CallMethod(operation, value);
-    }
-  }
-  return false;
+  return AdCalls::Call(scene, operation, placement);
 }
 
 void UIController::ToggleTween(SceneObject* element) {

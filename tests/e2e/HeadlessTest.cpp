@@ -10,10 +10,12 @@ namespace {
 
 using e2e::RunSniper;
 
+// The demo timeline's content folder: game time, slow motion and a pause in one small scene.
 TEST(HeadlessTest, DemoSceneRunsItsTimelineAndExits) {
   const std::string data = e2e::FreshDataDir("demo");
   const e2e::RunResult r =
-      RunSniper({"--headless", "--scene", "0", "--frames", "120", "--data-dir", data});
+      RunSniper({"--headless", "--content", std::string(SNIPER_TEST_FIXTURES) + "/demo", "--scene",
+                 "0", "--frames", "120", "--data-dir", data});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("Demo: waited 1.50 s of game time (game 1.5"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Demo: still paused after real time passed (game 1.617"), std::string::npos)

@@ -1,50 +1,42 @@
-// The game started as a player starts it, with no options, in a window (xvfb-run): until the
-// menu scene comes, it opens the furthest level unlocked in jungle mode, not the last level
-// played. Skipped when there is no display.
+// The game started as a player starts it, with no options, in a window (xvfb-run): it opens
+// on the menu's start screen, and the main menu follows. Skipped when there is no display.
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
+#include <filesystem>
+#include <fstream>
 
 #include "e2e/Run.h"
-#include "level/PrefsKeys.h"
 #include "platform/render/WindowTestSupport.h"
-#include "platform/store/DataDirectory.h"
-#include "platform/store/PrefsStore.h"
 
 namespace {
 
-TEST(WindowStartTest, WithoutOptionsTheFurthestUnlockedJungleLevelOpens) {
+TEST(WindowStartTest, WithoutOptionsTheStartScreenLeadsToTheMainMenu) {
   if (!platform::HasDisplay()) GTEST_SKIP() << "no DISPLAY: window tests run under xvfb-run";
   platform::PrepareWindowEnvironment();
-  struct Case {
-    const char* name;
-    int unlocked;  // 0: nothing stored yet
-    int lastPlayed;
-    int opens;
-  };
-  for (const Case& c : {Case{"fresh", 0, 0, 1}, Case{"replayed an early level", 7, 2, 7},
-                        Case{"played the furthest", 4, 4, 4}}) {
-    SCOPED_TRACE(c.name);
-    const std::string data = e2e::FreshDataDir(std::string("start-") + c.name);
-    {
-      auto store = platform::PrefsStore::Open(platform::DataDirectory::PrefsPath(data));
-      ASSERT_TRUE(store);
-      if (c.unlocked) store->SetInt(PrefsKeys::MaxSceneOne, c.unlocked);
-      if (c.lastPlayed) store->SetInt(PrefsKeys::CurrentSceneOne, c.lastPlayed);
-    }
-    const e2e::RunResult r =
-        e2e::RunSniper({"--data-dir", data, "--frames", "3", "--width", "320", "--height", "180",
-                        "--dump-prefs", "--dump-analytics"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto lines = r.OutLines();
-    ASSERT_GE(lines.size(), 2u) << r.out;
-    EXPECT_EQ(nlohmann::json::parse(lines.back()).value("CurrentSceneOne", 0), c.opens);
-    const nlohmann::json events = nlohmann::json::parse(lines[lines.size() - 2]);
-    ASSERT_EQ(events.size(), 1u) << events.dump();
-    EXPECT_EQ(events[0].at("event"), "LevelProgression");
-    EXPECT_EQ(events[0].at("value"), "Level" + std::to_string(c.opens));
+  const std::string data = e2e::FreshDataDir("window-start");
+  const std::string script = data + "/start.jsonl";
+  {
+    // Play while the start screen is up, again once the main menu is there, then leave the
+    // gun screen the first tap would have opened.
+    std::ofstream out(script);
+    out << R"({"at": 4, "tap": "Play"})"
+           "\n"
+        << R"({"at": 10, "tap": "Play"})"
+           "\n"
+        << R"({"at": 13, "tap": "GunSelectionBack"})"
+           "\n"
+        << R"({"at": 14, "quit": true})"
+           "\n";
   }
+  const e2e::RunResult r = e2e::RunSniper({"--data-dir", data, "--dt", "0.05", "--width", "320",
+                                           "--height", "180", "--script", script, "--until-quit"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find(R"(start.jsonl:1: tap: there is no active button "Play")"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("start.jsonl:2:"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("start.jsonl:3:"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Widgets.h"
+#include "support/FakeAds.h"
 #include "support/RunFor.h"
 #include "targets/animalMove.h"
 #include "targets/carmove.h"
@@ -35,37 +36,9 @@ using platform::Scene;
 using platform::SceneObject;
 using support::RunFor;
 using Mode = GameManager::LevelType;
+using support::FakeAds;
 
 constexpr int kLevels = 4;
-
-// Stands in for the ad manager: writes down every call the HUD makes, by name.
-class FakeAds : public platform::Component {
- public:
-  static const platform::TypeInfo& StaticType() {
-    static const platform::TypeInfo info = [] {
-      platform::TypeBuilder<FakeAds> t("AdsManager", &platform::Component::StaticType());
-      t.Method("HIDE_BANNER", &FakeAds::HideBanner);
-      t.Method("SHOW_BANNER", &FakeAds::ShowBanner);
-      t.Method("SHOW_INTERTITIAL", &FakeAds::ShowInterstitial);
-      return t.Build();
-    }();
-    return info;
-  }
-  const platform::TypeInfo& Type() const override { return StaticType(); }
-
-  // Registered by hand, and only while the game has no ad manager of its own.
-  static bool Available() {
-    if (!platform::TypeRegistry::Find("AdsManager")) platform::TypeRegistry::Register(StaticType());
-    return platform::TypeRegistry::Find("AdsManager") == &StaticType();
-  }
-
-  std::vector<std::string> calls;
-  void HideBanner() { calls.push_back("HIDE_BANNER"); }
-  void ShowBanner(int placement) { calls.push_back("SHOW_BANNER " + std::to_string(placement)); }
-  void ShowInterstitial(int placement) {
-    calls.push_back("SHOW_INTERTITIAL " + std::to_string(placement));
-  }
-};
 
 std::shared_ptr<platform::AudioClip> Sound(const std::string& name) {
   return std::make_shared<platform::AudioClip>(name, 0.2f);

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the two gameplay scenes and the prefabs they place.
+"""Writes the two gameplay scenes, the prefabs they place and the menu scene.
 
     tools/content/make_gameplay_scenes.py [--content DIR] [--check] [--quiet]
 
@@ -35,6 +35,7 @@ from sniper_content.prefabs import (SPECIES, VEHICLE_PREFABS, WALKING_DINOSAURS,
                                     guard_prefab, player_rig, prisoner_prefab, pro_variant,
                                     walking_dinosaur_prefab)
 from sniper_content.levels import RECIPES
+from sniper_content.menu import menu_scene
 from sniper_content.scene import build_scene
 from sniper_content.writer import dumps, report, write_files
 
@@ -58,6 +59,7 @@ def outputs():
         data, summary = build_scene(scene)
         files["scenes/" + scene.file_name] = data
         summaries[scene.title] = summary
+    files["scenes/menu.json"] = menu_scene()
     return {path: dumps(data) + "\n" for path, data in files.items()}, summaries
 
 

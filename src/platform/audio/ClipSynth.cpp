@@ -669,6 +669,18 @@ void ButtonTap(Canvas& c, Rng& r) {
   Finish(c.s, 0.6f, 0.01f);
 }
 
+// Air rushing past: noise through a band that sweeps up and back down as it swells and fades.
+void Whoosh(Canvas& c, Rng& r) {
+  Svf band(400, 1.2f);
+  int64_t n = 0;
+  c.Span(0, c.seconds(), [&](float u) {
+    const float swell = std::sin(kPi * u);
+    if ((n++ & 15) == 0) band.Set(350 + 2400 * swell * swell, 1.2f);
+    return band.Band(r.Bipolar()) * swell * swell;
+  });
+  Finish(c.s, 0.5f, 0.02f);
+}
+
 void CoinTick(Canvas& c, Rng&) {
   Ring(c, 0, {{2637, 1, 0.03f}, {3951, 0.6f, 0.02f}, {5274, 0.2f, 0.01f}}, 1);
   Finish(c.s, 0.6f, 0.01f);
@@ -811,6 +823,7 @@ constexpr RecipeEntry kRecipes[] = {
     {"strike ground", StrikeGround},
     {"strike metal", StrikeMetal},
     {"button tap", ButtonTap},
+    {"whoosh", Whoosh},
     {"coin tick", CoinTick},
     {"victory", Victory},
     {"pain", Pain},

@@ -26,4 +26,10 @@ Component* FindActiveComponentNamed(const Scene& scene, std::string_view typeNam
   return nullptr;
 }
 
+bool CallComponentNamed(const Scene& scene, std::string_view typeName, std::string_view method,
+                        const Value& value) {
+  Component* c = FindActiveComponentNamed(scene, typeName);
+  return c && c->CallMethod(method, value);
+}
+
 }  // namespace platform

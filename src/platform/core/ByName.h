@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Value.h"
 
 namespace platform {
 
@@ -18,6 +19,11 @@ Component* ComponentNamed(const SceneObject& object, std::string_view typeName);
 Component* ComponentNamedInParents(const SceneObject& object, std::string_view typeName);
 /// The first one on an object active in the hierarchy, in creation order.
 Component* FindActiveComponentNamed(const Scene& scene, std::string_view typeName);
+
+/// Calls `method` with `value` on the first component named `typeName` on an object active in
+/// the hierarchy; false when there is none or the call fails.
+bool CallComponentNamed(const Scene& scene, std::string_view typeName, std::string_view method,
+                        const Value& value = {});
 
 /// The field `name` of `c` when it exists and holds a T (bool, int, float, text...).
 template <class T>

@@ -18,6 +18,7 @@ class PrefsStore;
 class Analytics;
 class AudioBackend;
 class ScreenshotService;
+class WebLinks;
 class Input;
 
 /// A part of the engine that takes its turn in the frame (input, physics world, drawing).
@@ -107,6 +108,8 @@ class Engine {
   void SetAudio(AudioBackend* audio) { audio_ = audio; }
   ScreenshotService* screenshots() const { return screenshots_; }
   void SetScreenshots(ScreenshotService* screenshots) { screenshots_ = screenshots; }
+  WebLinks* webLinks() const { return webLinks_; }
+  void SetWebLinks(WebLinks* links) { webLinks_ = links; }
   Input* input() const { return input_; }
   void SetInput(Input* input) { input_ = input; }
   const std::string& dataDirectory() const { return dataDirectory_; }
@@ -136,6 +139,7 @@ class Engine {
   Analytics* analytics_ = nullptr;
   AudioBackend* audio_ = nullptr;
   ScreenshotService* screenshots_ = nullptr;
+  WebLinks* webLinks_ = nullptr;
   Input* input_ = nullptr;
   std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
 };

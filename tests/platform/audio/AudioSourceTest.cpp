@@ -359,7 +359,7 @@ TEST_F(AudioSourceTest, SceneFilesAndEventsDriveTheSource) {
 
 TEST(AudioClipTest, EveryGameSoundBuildsAndOthersAreNamedInTheError) {
   const std::vector<std::string> names = AudioClip::KnownNames();
-  EXPECT_EQ(names.size(), 27u);
+  EXPECT_EQ(names.size(), 28u);
   for (const std::string& name : names) {
     std::string error;
     std::shared_ptr<AudioClip> clip = AudioClip::Named(name, &error);
