@@ -29,6 +29,7 @@
 #include "platform/scene/SceneFiles.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Screenshot.h"
+#include "platform/services/WallClock.h"
 #include "platform/services/WebLinks.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/PrefsStore.h"
@@ -62,6 +63,9 @@ constexpr char kUsage[] =
     "  --dump-analytics    at exit, print this run's analytics events as one JSON array\n"
     "  --dump-prefs        at exit, print every saved preference as one JSON object\n"
     "  --log-times         start every log line with the real time and the time scale\n"
+    "  --now \"YYYY-MM-DD HH:MM:SS\"\n"
+    "                      the local date and time the game's clock starts at (it runs on\n"
+    "                      from there); default: the system's\n"
     "  --width W --height H  window size in screen points (default 1280x720)\n"
     "  --fullscreen        start in full screen (F11 switches)\n"
     "  --screenshot-at SECONDS FILE\n"
@@ -91,6 +95,7 @@ struct Options {
   bool dumpAnalytics = false;
   bool dumpPrefs = false;
   bool logTimes = false;
+  std::optional<platform::LocalDateTime> now;
   bool help = false;
 };
 
@@ -165,6 +170,9 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
       if (!value(o.screenshotFile) || o.screenshotFile.empty())
         return "--screenshot-at needs SECONDS and FILE";
       o.screenshotAt = at;
+    } else if (flag == "--now") {
+      if (!value(v) || !(o.now = platform::LocalDateTime::Parse(v)))
+        return "--now needs a local date and time like \"2026-12-24 18:30:00\"";
     } else if (flag == "--script") {
       if (!value(v) || v.empty()) return "--script needs a file";
       o.script = v;
@@ -312,6 +320,10 @@ int main(int argc, char** argv) {
   engine.SetScreenshots(&screenshots);
   engine.SetWebLinks(options.headless ? static_cast<platform::WebLinks*>(&loggedLinks)
                                       : &desktopLinks);
+  if (options.now) {
+    platform::WallClock::Of(engine).Set(*options.now);
+    Log::Line("Clock: the local time starts at " + options.now->Text());
+  }
   // Stamps stop before the engine goes, so lines written while it closes stay bare.
   struct StampOff {
     ~StampOff() { Log::SetStamp({}); }

@@ -32,7 +32,10 @@ TEST(HeadlessTest, BadCommandLinesExitWithTwo) {
                                              {"--mode", "arcade"},
                                              {"--level", "0"},
                                              {"--seed", "x"},
-                                             {"--scene", "1.5"}}) {
+                                             {"--scene", "1.5"},
+                                             {"--now"},
+                                             {"--now", "tomorrow"},
+                                             {"--now", "2026-02-30 10:00:00"}}) {
     const e2e::RunResult r = RunSniper(args);
     EXPECT_EQ(r.exitCode, 2) << args[0];
     EXPECT_NE(r.err.find("sniper: "), std::string::npos) << r.err;
