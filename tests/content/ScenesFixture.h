@@ -24,6 +24,7 @@
 #include "platform/scene/SceneFiles.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Button.h"
+#include "support/TestFolder.h"
 #include "targets/AttackerMove.h"
 #include "targets/DamageManager.h"
 #include "targets/DinoInPlayerAreaChecker.h"
@@ -146,12 +147,7 @@ class LoadedScene {
       : physics_(engine) {
     MainMenuController::modeType = static_cast<int>(mode);
     if (level != 1) {
-      dir_ = std::filesystem::temp_directory_path() /
-             ("sniper-content-" +
-              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-              std::to_string(level));
-      std::filesystem::remove_all(dir_);
-      std::filesystem::create_directories(dir_);
+      dir_ = support::FreshTestFolder("sniper-content-" + std::to_string(level));
       store_ = platform::PrefsStore::Open((dir_ / "prefs.sqlite").string());
       store_->SetInt(PrefsKeys::CurrentSceneOne, level);
       engine.SetPrefs(store_.get());

@@ -3,8 +3,6 @@
 // A gameplay scene file loaded into an engine of its own with one level of one mode chosen, as
 // starting that level from the menu does, and played until the level stands ready.
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,6 +15,7 @@
 #include "platform/scene/SceneFiles.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/tween/TweenComponents.h"
+#include "support/TestFolder.h"
 
 namespace content {
 
@@ -29,12 +28,9 @@ class StartedLevel {
   StartedLevel(const char* file, GameManager::LevelType mode, int level) : physics_(engine) {
     const int savedMode = MainMenuController::modeType;
     MainMenuController::modeType = static_cast<int>(mode);
-    dir_ = std::filesystem::temp_directory_path() /
-           ("sniper-level-" + std::to_string(getpid()) + "-" +
-            std::filesystem::path(file).stem().string() + "-" +
-            std::to_string(static_cast<int>(mode)) + "-" + std::to_string(level));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = support::FreshTestFolder("sniper-level-" + std::filesystem::path(file).stem().string() +
+                                    "-" + std::to_string(static_cast<int>(mode)) + "-" +
+                                    std::to_string(level));
     store_ = platform::PrefsStore::Open((dir_ / "prefs.sqlite").string());
     store_->SetInt(PrefsKeys::CurrentSceneOne, level);
     engine.SetPrefs(store_.get());

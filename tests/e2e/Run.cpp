@@ -1,4 +1,5 @@
 #include "e2e/Run.h"
+#include "support/TestFolder.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -32,11 +33,7 @@ std::vector<std::string> RunResult::OutLines() const {
 }
 
 std::string FreshDataDir(const std::string& name) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("sniper-e2e-" + std::to_string(getpid()) + "-" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
+  return support::FreshTestFolder("sniper-e2e-" + name).string();
 }
 
 RunResult RunSniper(const std::vector<std::string>& args, int timeoutSeconds) {

@@ -33,6 +33,7 @@
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiRenderer.h"
 #include "platform/ui/Widgets.h"
+#include "support/TestFolder.h"
 #include "weapon/Gun.h"
 
 namespace {
@@ -70,11 +71,7 @@ class WindowPlayTest : public ::testing::Test {
   void SetUp() override {
     if (!platform::HasDisplay()) GTEST_SKIP() << "no DISPLAY: window tests run under xvfb-run";
     platform::PrepareWindowEnvironment();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("sniper-windowplay-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = support::FreshTestFolder("sniper-windowplay");
     store_ = platform::PrefsStore::Open((dir_ / "prefs.sqlite").string());
     ASSERT_TRUE(store_);
     analytics_ = std::make_unique<platform::LocalAnalytics>(dir_.string());

@@ -23,6 +23,7 @@
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Text.h"
 #include "support/RunFor.h"
+#include "support/TestFolder.h"
 #include "targets/AnimationEventCaller.h"
 
 namespace {
@@ -42,11 +43,7 @@ std::shared_ptr<platform::AudioClip> Sound(const std::string& name) {
 class LevelOutcome : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("sniper-outcome-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = support::FreshTestFolder("sniper-outcome");
     store = platform::PrefsStore::Open((dir / "prefs.sqlite").string());
     analytics = std::make_unique<platform::LocalAnalytics>(dir.string());
     engine.SetPrefs(store.get());

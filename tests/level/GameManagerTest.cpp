@@ -22,6 +22,7 @@
 #include "platform/store/PrefsStore.h"
 #include "platform/tween/TweenComponents.h"
 #include "support/RunFor.h"
+#include "support/TestFolder.h"
 #include "targets/AnimationEventCaller.h"
 
 namespace {
@@ -37,11 +38,7 @@ using Mode = GameManager::LevelType;
 class LevelSetUp : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("sniper-gm-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = support::FreshTestFolder("sniper-gm");
     store = platform::PrefsStore::Open((dir / "prefs.sqlite").string());
     analytics = std::make_unique<platform::LocalAnalytics>(dir.string());
     engine.SetPrefs(store.get());

@@ -25,6 +25,7 @@
 #include "platform/ui/Widgets.h"
 #include "support/FakeAds.h"
 #include "support/RunFor.h"
+#include "support/TestFolder.h"
 #include "targets/animalMove.h"
 #include "targets/carmove.h"
 #include "weapon/FPSInputController.h"
@@ -49,11 +50,7 @@ std::shared_ptr<platform::AudioClip> Sound(const std::string& name) {
 class Hud : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("sniper-hud-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = support::FreshTestFolder("sniper-hud");
     store = platform::PrefsStore::Open((dir / "prefs.sqlite").string());
     engine.SetPrefs(store.get());
     engine.SetAudio(&audio);

@@ -22,6 +22,7 @@
 #include "platform/ui/PointerRouter.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/Widgets.h"
+#include "support/TestFolder.h"
 
 namespace {
 
@@ -31,10 +32,7 @@ using platform::UiRect;
 class ScopedAimingTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("sniper-scoped-aiming-" + std::to_string(GetParam()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = support::FreshTestFolder("sniper-scoped-aiming");
     store_ = platform::PrefsStore::Open((dir_ / "prefs.sqlite").string());
     ASSERT_TRUE(store_);
     engine_.SetPrefs(store_.get());
