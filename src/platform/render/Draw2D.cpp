@@ -48,6 +48,12 @@ void Draw2D::Text(const ScreenRect& rect, std::string text, float size, const Co
   commands_.push_back(std::move(c));
 }
 
+void Draw2D::FittedText(const ScreenRect& rect, std::string text, float size, float minSize,
+                        const Color& color, TextAlignment alignment) {
+  Text(rect, std::move(text), size, color, alignment, true);
+  commands_.back().minSize = minSize;
+}
+
 void Draw2D::Circle(float centerX, float centerY, float radius, const Color& color) {
   Ring(centerX, centerY, 0, radius, color);
 }

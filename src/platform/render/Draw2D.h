@@ -40,6 +40,7 @@ class Draw2D {
     float size = 24;
     TextAlignment alignment = TextAlignment::kUpperLeft;
     bool wrap = true;
+    float minSize = 0;  // above 0: a text that does not fit shrinks, down to this size
     // Circles and rings: centre and radii in pixels.
     float centerX = 0, centerY = 0, radius = 0, innerRadius = 0;
   };
@@ -57,6 +58,10 @@ class Draw2D {
   /// between words at the rectangle's right edge.
   void Text(const ScreenRect& rect, std::string text, float size, const Color& color,
             TextAlignment alignment = TextAlignment::kUpperLeft, bool wrap = true);
+  /// Wrapped rich text that shrinks, down to `minSize`, when it does not fit `rect` at `size`
+  /// (see Font::LayOutToFit).
+  void FittedText(const ScreenRect& rect, std::string text, float size, float minSize,
+                  const Color& color, TextAlignment alignment);
   /// A filled disc.
   void Circle(float centerX, float centerY, float radius, const Color& color);
   /// A band between two circles; an inner radius of 0 is a disc.

@@ -230,56 +230,64 @@ const Font::Atlas* Font::AtlasFor(float pixelSize) {
   return result;
 }
 
+namespace {
+
+struct Line {
+  size_t begin, end;  // letters [begin, end)
+  float width;
+};
+
+// Where the lines of `chars` go: at every '\n', and with `maxWidth` above 0 between two words
+// where the next word would pass it. A word is never cut: one wider than the line stands on a
+// line of its own and passes the edge. The spaces at a break belong to neither line; spaces
+// that open a paragraph stay.
+std::vector<Line> BreakLines(const std::vector<RichChar>& chars, const Font::Atlas& atlas,
+                             float maxWidth) {
+  auto advanceOf = [&](size_t i) {
+    const Font::Glyph* g = atlas.Find(chars[i].codepoint);
+    return g ? g->advance : 0.0f;
+  };
+  auto isGap = [&](size_t i) { return chars[i].codepoint == ' ' || chars[i].codepoint == '\n'; };
+  std::vector<Line> lines;
+  size_t begin = 0;
+  float width = 0;
+  for (size_t i = 0; i < chars.size();) {
+    if (chars[i].codepoint == '\n') {
+      lines.push_back({begin, i, width});
+      begin = ++i;
+      width = 0;
+      continue;
+    }
+    size_t j = i;
+    float spaces = 0;
+    for (; j < chars.size() && chars[j].codepoint == ' '; ++j) spaces += advanceOf(j);
+    size_t k = j;
+    float word = 0;
+    for (; k < chars.size() && !isGap(k); ++k) word += advanceOf(k);
+    if (maxWidth > 0 && i > begin && k > j && width + spaces + word > maxWidth) {
+      lines.push_back({begin, i, width});
+      begin = j;
+      width = word;
+    } else {
+      width += spaces + word;
+    }
+    i = k;
+  }
+  lines.push_back({begin, chars.size(), width});
+  return lines;
+}
+
+}  // namespace
+
 bool Font::LayOut(const ScreenRect& rect, std::string_view text, float pixelSize,
                   const Color& color, TextAlignment alignment, bool wrap, Layout& out) {
   out = {};
   const Atlas* atlas = AtlasFor(pixelSize);
   if (!atlas) return false;
   out.atlas = atlas;
+  out.pixelSize = static_cast<float>(atlas->pixelSize);
   const std::vector<RichChar> chars = ParseRichText(text, color);
-
-  // Break into lines: [begin, end) ranges of chars.
-  std::vector<std::pair<size_t, size_t>> lines;
-  std::vector<float> widths;
-  auto advanceOf = [&](uint32_t cp) {
-    const Glyph* g = atlas->Find(cp);
-    return g ? g->advance : 0.0f;
-  };
-  size_t begin = 0;
-  float width = 0;
-  size_t lastSpace = SIZE_MAX;
-  for (size_t i = 0; i < chars.size(); ++i) {
-    const uint32_t cp = chars[i].codepoint;
-    if (cp == '\n') {
-      lines.push_back({begin, i});
-      widths.push_back(width);
-      begin = i + 1;
-      width = 0;
-      lastSpace = SIZE_MAX;
-      continue;
-    }
-    const float adv = advanceOf(cp);
-    if (wrap && rect.width > 0 && width + adv > rect.width && i > begin && cp != ' ') {
-      if (lastSpace != SIZE_MAX && lastSpace > begin) {
-        float w = 0;
-        for (size_t k = begin; k < lastSpace; ++k) w += advanceOf(chars[k].codepoint);
-        lines.push_back({begin, lastSpace});
-        widths.push_back(w);
-        begin = lastSpace + 1;
-      } else {
-        lines.push_back({begin, i});
-        widths.push_back(width);
-        begin = i;
-      }
-      width = 0;
-      for (size_t k = begin; k < i; ++k) width += advanceOf(chars[k].codepoint);
-      lastSpace = SIZE_MAX;
-    }
-    if (cp == ' ') lastSpace = i;
-    width += adv;
-  }
-  lines.push_back({begin, chars.size()});
-  widths.push_back(width);
+  const std::vector<Line> lines = BreakLines(chars, *atlas, wrap ? rect.width : 0);
 
   const float lineHeight = std::round(atlas->ascent - atlas->descent + atlas->lineGap);
   const float blockHeight =
@@ -303,13 +311,15 @@ bool Font::LayOut(const ScreenRect& rect, std::string_view text, float pixelSize
   out.lines = static_cast<int>(lines.size());
   out.height = blockHeight;
   for (size_t l = 0; l < lines.size(); ++l) {
-    out.width = std::max(out.width, widths[l]);
+    const Line& line = lines[l];
+    out.width = std::max(out.width, line.width);
+    out.lineRanges.emplace_back(line.begin, line.end);
     float x = rect.x;
-    if (column == 1) x = rect.x + (rect.width - widths[l]) * 0.5f;
-    if (column == 2) x = rect.x + rect.width - widths[l];
+    if (column == 1) x = rect.x + (rect.width - line.width) * 0.5f;
+    if (column == 2) x = rect.x + rect.width - line.width;
     x = std::round(x);
     const float baseline = std::round(top + atlas->ascent + lineHeight * static_cast<float>(l));
-    for (size_t i = lines[l].first; i < lines[l].second; ++i) {
+    for (size_t i = line.begin; i < line.end; ++i) {
       const Glyph* g = atlas->Find(chars[i].codepoint);
       if (!g) continue;
       if (g->x1 > g->x0 && g->y1 > g->y0)
@@ -319,6 +329,26 @@ bool Font::LayOut(const ScreenRect& rect, std::string_view text, float pixelSize
     }
   }
   return true;
+}
+
+bool Font::LayOutToFit(const ScreenRect& rect, std::string_view text, float pixelSize,
+                       float minPixelSize, const Color& color, TextAlignment alignment,
+                       Layout& out) {
+  // Half a pixel of slack: the block's size is rounded where the rectangle's is not.
+  auto fits = [&](const Layout& l) {
+    return l.width <= rect.width + 0.5f && l.height <= rect.height + 0.5f;
+  };
+  float size = pixelSize;
+  for (;;) {
+    if (!LayOut(rect, text, size, color, alignment, true, out)) return false;
+    if (fits(out) || out.pixelSize <= std::max(std::round(minPixelSize), 6.0f)) return true;
+    // Letters grow with the size, so the overshoot says about how much smaller to try; at
+    // least a pixel, so the search ends.
+    float ratio = 1;
+    if (out.width > rect.width) ratio = std::min(ratio, rect.width / out.width);
+    if (out.height > rect.height) ratio = std::min(ratio, rect.height / out.height);
+    size = std::max(minPixelSize, std::min(out.pixelSize - 1, std::floor(out.pixelSize * ratio)));
+  }
 }
 
 bool Font::Measure(std::string_view text, float pixelSize, float* width, float* height) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -87,11 +88,23 @@ class Font {
     std::vector<PlacedGlyph> glyphs;
     float width = 0, height = 0;  // of the text block
     int lines = 0;
+    /// The size the letters were laid out at (a whole number of pixels).
+    float pixelSize = 0;
+    /// The letters of each line, [begin, end) in ParseRichText's list; the space or newline
+    /// where a line was broken is in neither line.
+    std::vector<std::pair<size_t, size_t>> lineRanges;
   };
   /// Lays out rich `text` of `pixelSize` in `rect`: lines break at '\n' and, with `wrap`, between
-  /// words that would pass the right edge. False (nothing laid out) when the font is missing.
+  /// words that would pass the right edge. A word is never cut: one wider than the rectangle
+  /// gets a line of its own and passes its edges as the alignment says. False (nothing laid
+  /// out) when the font is missing.
   bool LayOut(const ScreenRect& rect, std::string_view text, float pixelSize, const Color& color,
               TextAlignment alignment, bool wrap, Layout& out);
+  /// Lays out wrapped text as LayOut does, smaller when it does not fit `rect` at `pixelSize`
+  /// (a word wider than the rectangle, more lines than its height holds), down to
+  /// `minPixelSize`; what does not fit even then passes the edges.
+  bool LayOutToFit(const ScreenRect& rect, std::string_view text, float pixelSize,
+                   float minPixelSize, const Color& color, TextAlignment alignment, Layout& out);
   /// The size of the laid-out block of `text` (no wrapping).
   bool Measure(std::string_view text, float pixelSize, float* width, float* height);
 

@@ -734,7 +734,11 @@ void GlRenderer::Impl::Text(const Draw2D::Command& c, float scale) {
   Font::Layout layout;
   const ScreenRect r{c.rect.x * scale, c.rect.y * scale, c.rect.width * scale,
                      c.rect.height * scale};
-  if (!font.LayOut(r, c.text, c.size * scale, c.color, c.alignment, c.wrap, layout)) return;
+  const bool laidOut =
+      c.minSize > 0 ? font.LayOutToFit(r, c.text, c.size * scale, c.minSize * scale, c.color,
+                                       c.alignment, layout)
+                    : font.LayOut(r, c.text, c.size * scale, c.color, c.alignment, c.wrap, layout);
+  if (!laidOut) return;
   if (layout.glyphs.empty()) return;
   const GLuint t = AtlasTexture(*layout.atlas);
   for (const Font::PlacedGlyph& g : layout.glyphs)

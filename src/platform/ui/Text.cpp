@@ -6,6 +6,7 @@ SNIPER_COMPONENT_TYPE(Text, Component) {
   SNIPER_FIELD(text);
   SNIPER_FIELD(color);
   SNIPER_FIELD(fontSize);
+  SNIPER_FIELD(alignment);
 }
 
 }  // namespace platform

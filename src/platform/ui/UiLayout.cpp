@@ -81,6 +81,7 @@ struct Walk {
     if (!e.image && !e.text && !e.button && !e.slider) return;
     e.rect = f.Screen();
     e.passesPointers = passes;
+    e.scale = scale * std::fabs(f.sy);
     out->push_back(e);
   }
 

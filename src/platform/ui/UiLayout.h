@@ -48,6 +48,9 @@ struct UiElement {
   Slider* slider = nullptr;
   /// It or an element above it lets pointers through whatever it holds.
   bool passesPointers = false;
+  /// Screen pixels per reference pixel: its canvas's scale, grown or shrunk by the local scale
+  /// of it and its parents (the height's, for texts).
+  float scale = 1;
 
   /// Buttons, sliders and images that catch pointers keep them; text and decorative images
   /// let them through to what is below.

@@ -35,6 +35,17 @@ void DrawSlider(Draw2D& draw, const Slider& slider, const ScreenRect& r) {
   draw.Circle(r.x + r.width * t, r.y + r.height * 0.5f, std::max(6.0f, r.height * 0.5f), handle);
 }
 
+// How a text element is drawn: its size scaled as its rectangle is, and shrunk to fit.
+struct TextPlacement {
+  ScreenRect rect;
+  float size, minSize;
+};
+
+TextPlacement PlaceText(const UiElement& e, float screenHeight) {
+  const float size = static_cast<float>(e.text->fontSize) * e.scale;
+  return {e.rect.FromTop(screenHeight), size, size * Text::kSmallestShare};
+}
+
 }  // namespace
 
 UiRenderer::UiRenderer(Engine& engine) : engine_(engine) {
@@ -62,12 +73,18 @@ void UiRenderer::Submit(Engine& engine) {
     if (e.slider) DrawSlider(draw, *e.slider, r);
     if (e.text && !e.text->text.empty()) {
       const Color c = e.button ? ButtonLook(*e.button, e.text->color) : e.text->color;
-      // Texts on buttons sit in the middle; others read from the top-left as laid out.
-      const TextAlignment align =
-          e.button ? TextAlignment::kMiddleCenter : TextAlignment::kUpperLeft;
-      draw.Text(r, e.text->text, static_cast<float>(e.text->fontSize), c, align);
+      const TextPlacement p = PlaceText(e, height);
+      draw.FittedText(p.rect, e.text->text, p.size, p.minSize, c, e.text->alignment);
     }
   }
+}
+
+bool UiRenderer::LayOutText(const UiElement& element, float screenHeight, Font& font,
+                            Font::Layout& out) {
+  if (!element.text) return false;
+  const TextPlacement p = PlaceText(element, screenHeight);
+  return font.LayOutToFit(p.rect, element.text->text, p.size, p.minSize, element.text->color,
+                          element.text->alignment, out);
 }
 
 }  // namespace platform

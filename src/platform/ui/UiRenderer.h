@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/core/Engine.h"
+#include "platform/render/Font.h"
 
 namespace platform {
+
+struct UiElement;
 
 /// Draws the interface: every frame it lays the canvases out and hands their pictures, texts,
 /// buttons and sliders to the 2D layer, top-most last. Buttons look pressed while held and
@@ -19,6 +22,10 @@ class UiRenderer final : public EngineSystem {
   void UpdateViews(Engine& engine) override { Submit(engine); }
   /// Fills this frame's 2D list from the current scene's interface.
   static void Submit(Engine& engine);
+  /// Where the letters of `element`'s text go on a screen `screenHeight` tall, as Submit has
+  /// them drawn (in `font`, at the canvas's scale). False without a text or a font.
+  static bool LayOutText(const UiElement& element, float screenHeight, Font& font,
+                         Font::Layout& out);
 
  private:
   Engine& engine_;

@@ -119,16 +119,88 @@ TEST_F(DefaultFontTest, LongLinesBreakBetweenWordsAndNewlinesAlways) {
   for (const auto& g : wrapped.glyphs) EXPECT_LE(g.x1, 152);
   EXPECT_GT(single.width, 300);
   EXPECT_GT(wrapped.height, single.height * 2.5f);
-  // A word longer than the line is cut rather than lost.
+  // A word longer than the line stays whole, on one line that passes the edge.
   Font::Layout word;
   ASSERT_TRUE(font().LayOut({0, 0, 40, 400}, "Supercalifragilistic", 20, {},
                             TextAlignment::kUpperLeft, true, word));
-  EXPECT_GT(word.lines, 1);
+  EXPECT_EQ(word.lines, 1);
   EXPECT_EQ(word.glyphs.size(), 20u);
+  EXPECT_GT(word.width, 40);
   float wide = 0, narrow = 0;
   ASSERT_TRUE(font().Measure("WWWW", 20, &wide, nullptr));
   ASSERT_TRUE(font().Measure("iiii", 20, &narrow, nullptr));
   EXPECT_GT(wide, narrow * 2);
+}
+
+// The words of each line of `layout`, as the reader sees them.
+std::vector<std::u32string> LinesOf(const Font::Layout& layout, std::string_view text) {
+  const std::u32string letters = Letters(ParseRichText(text, {}));
+  std::vector<std::u32string> lines;
+  for (const auto& [begin, end] : layout.lineRanges)
+    lines.push_back(letters.substr(begin, end - begin));
+  return lines;
+}
+
+TEST_F(DefaultFontTest, LinesBreakOnlyBetweenWords) {
+  struct Case {
+    const char* text;
+    float width;
+    std::vector<std::u32string> lines;
+  };
+  const Case cases[] = {
+      // A title narrower than its word: the word stays whole.
+      {"Objective", 60, {U"Objective"}},
+      {"Paused", 30, {U"Paused"}},
+      {"Look speed", 60, {U"Look", U"speed"}},
+      // The spaces where a line breaks go; the ones that open a paragraph stay.
+      {"Find the animals and shoot them.", 150, {U"Find the animals", U"and shoot them."}},
+      {"GREAT SHOT!\n DISTANCE 250 METERS", 400, {U"GREAT SHOT!", U" DISTANCE 250 METERS"}},
+      {"a  b", 1000, {U"a  b"}},
+      // Colour tags take no room and break nothing.
+      {"<color=green>far</color> <color=red>shot</color>", 30, {U"far", U"shot"}},
+      {"", 100, {U""}},
+  };
+  for (const Case& c : cases) {
+    Font::Layout l;
+    ASSERT_TRUE(
+        font().LayOut({0, 0, c.width, 400}, c.text, 20, {}, TextAlignment::kUpperLeft, true, l));
+    EXPECT_EQ(LinesOf(l, c.text), c.lines) << c.text;
+    EXPECT_EQ(l.lines, static_cast<int>(c.lines.size())) << c.text;
+  }
+}
+
+TEST_F(DefaultFontTest, TextThatDoesNotFitShrinksThenPassesTheEdgesAsAligned) {
+  float wide = 0;
+  ASSERT_TRUE(font().Measure("Objective", 40, &wide, nullptr));
+  // Half as wide as the word at 40 pixels: about 20 pixels fit, on one line, centred.
+  const ScreenRect rect{100, 0, wide / 2, 60};
+  Font::Layout l;
+  ASSERT_TRUE(font().LayOutToFit(rect, "Objective", 40, 12, {}, TextAlignment::kMiddleCenter, l));
+  EXPECT_EQ(l.lines, 1);
+  EXPECT_LE(l.width, rect.width + 0.5f);
+  EXPECT_GE(l.pixelSize, 17);
+  EXPECT_LE(l.pixelSize, 20);
+  // A text that fits keeps its size.
+  ASSERT_TRUE(font().LayOutToFit({0, 0, 500, 60}, "Objective", 40, 12, {},
+                                 TextAlignment::kMiddleCenter, l));
+  EXPECT_EQ(l.pixelSize, 40);
+  // Too many lines for the height: smaller too, with more words on a line.
+  ASSERT_TRUE(font().LayOutToFit({0, 0, 200, 50}, "Find the animals and shoot them.", 30, 8, {},
+                                 TextAlignment::kUpperLeft, l));
+  EXPECT_LE(l.height, 50.5f);
+  EXPECT_LE(l.width, 200.5f);
+  // At the smallest size allowed it passes both edges equally when centred.
+  ASSERT_TRUE(font().LayOutToFit({100, 0, 10, 60}, "Objective", 40, 20, {},
+                                 TextAlignment::kMiddleCenter, l));
+  EXPECT_EQ(l.pixelSize, 20);
+  float left = 1e9f, right = -1e9f;
+  for (const auto& g : l.glyphs) {
+    left = std::min(left, g.x0);
+    right = std::max(right, g.x1);
+  }
+  EXPECT_LT(left, 100);
+  EXPECT_GT(right, 110);
+  EXPECT_NEAR((left + right) / 2, 105, 3);
 }
 
 TEST(FontTest, AMissingFontFileIsNamedOnceAndTextIsSkipped) {

@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "platform/render/Draw2D.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/ui/Widgets.h"
 
 namespace {
@@ -56,6 +61,52 @@ TEST(UiRendererTest, ButtonsAndTextsReachThe2DLayerInOrder) {
   engine.RunFrame();
   platform::UiRenderer::Submit(engine);
   EXPECT_TRUE(Draw2D::Of(engine).commands().empty());
+}
+
+TEST(UiRendererTest, TextsGrowAndShrinkWithTheCanvasAndKeepTheirAlignment) {
+  platform::Engine engine;
+  platform::Scene& scene = engine.NewScene();
+  platform::SceneObject* canvas = scene.CreateObject("Canvas");
+  canvas->AddComponent<platform::Canvas>();
+  // A title across the top of the screen, centred in its band.
+  platform::SceneObject* title = scene.CreateObject("Title", &canvas->transform());
+  auto* rect = title->AddComponent<platform::RectTransform>();
+  rect->anchorMin = {0, 1, 0};
+  rect->anchorMax = {1, 1, 0};
+  rect->pivot = {0.5f, 1, 0};
+  rect->anchoredPosition = {0, -40, 0};
+  rect->sizeDelta = {-80, 60, 0};
+  auto* label = title->AddComponent<platform::Text>();
+  label->text = "Objective";
+  label->fontSize = 40;
+  label->alignment = platform::TextAlignment::kUpperCenter;
+
+  for (const auto& [w, h] : {std::pair{1280.0f, 720.0f}, {800.0f, 450.0f}, {640.0f, 360.0f}}) {
+    platform::Gui::Of(engine).SetScreenSize(w, h);
+    engine.RunFrame();
+    platform::UiRenderer::Submit(engine);
+    const auto& commands = Draw2D::Of(engine).commands();
+    ASSERT_EQ(commands.size(), 1u);
+    const float scale = h / 720;
+    EXPECT_FLOAT_EQ(commands[0].size, 40 * scale) << w;
+    EXPECT_FLOAT_EQ(commands[0].minSize, 40 * scale * platform::Text::kSmallestShare) << w;
+    EXPECT_EQ(commands[0].alignment, platform::TextAlignment::kUpperCenter);
+
+    // Laid out as drawn: one line, its middle on the screen's.
+    const std::vector<platform::UiElement> elements = platform::UiLayout::Collect(scene, w, h);
+    ASSERT_EQ(elements.size(), 1u);
+    platform::Font::Layout layout;
+    if (!platform::UiRenderer::LayOutText(elements[0], h, platform::Font::Default(), layout))
+      GTEST_SKIP() << "the game's font is not installed";
+    EXPECT_EQ(layout.lines, 1) << w;
+    float left = 1e9f, right = -1e9f;
+    for (const auto& g : layout.glyphs) {
+      left = std::min(left, g.x0);
+      right = std::max(right, g.x1);
+    }
+    EXPECT_NEAR((left + right) / 2, w / 2, 2) << w;
+    EXPECT_NEAR(layout.pixelSize, 40 * scale, 0.5f) << w;
+  }
 }
 
 }  // namespace
