@@ -172,6 +172,29 @@ void RoundButton(Canvas& c, float w, float h, int symbol) {
       return std::min(Segment(p, {m.x - r * 0.7f, m.y}, {m.x + r * 0.7f, m.y}, t * 0.6f),
                       Segment(p, {m.x, m.y - r * 0.7f}, {m.x, m.y + r * 0.7f}, t * 0.6f));
     });
+  } else if (symbol == 3 || symbol == 4) {  // sound: a loudspeaker, with waves or struck out
+    const float u = r * 0.1f;
+    const std::vector<P> speaker{{m.x - 5 * u, m.y - 2 * u},    {m.x - 2.5f * u, m.y - 2 * u},
+                                 {m.x + u, m.y - 5 * u},        {m.x + u, m.y + 5 * u},
+                                 {m.x - 2.5f * u, m.y + 2 * u}, {m.x - 5 * u, m.y + 2 * u}};
+    c.Fill(line, [&](P p) { return Polygon(p, speaker); });
+    if (symbol == 3) {
+      // Two arcs to the right of the cone.
+      for (const float radius : {3.5f * u, 6.0f * u})
+        c.Fill(line, [=](P p) {
+          const float arc = std::fabs(Circle(p, {m.x + u, m.y}, radius)) - t * 0.7f;
+          const float right = m.x + u + radius * 0.45f - p.x;
+          return std::max(arc, right);
+        });
+    } else {
+      const Color red{0.8f, 0.1f, 0.08f, 0.95f};
+      c.Fill(red, [=](P p) {
+        return std::min(Segment(p, {m.x + 2.5f * u, m.y - 2.5f * u},
+                                {m.x + 6.5f * u, m.y + 2.5f * u}, t * 0.8f),
+                        Segment(p, {m.x + 2.5f * u, m.y + 2.5f * u},
+                                {m.x + 6.5f * u, m.y - 2.5f * u}, t * 0.8f));
+      });
+    }
   }
 }
 
@@ -215,6 +238,10 @@ Picture PaintPicture(std::string_view name, int width, int height) {
     RoundButton(c, fw, fh, 1);
   } else if (name == "button scope") {
     RoundButton(c, fw, fh, 2);
+  } else if (name == "button sound on") {
+    RoundButton(c, fw, fh, 3);
+  } else if (name == "button sound off") {
+    RoundButton(c, fw, fh, 4);
   } else if (name.rfind("button", 0) == 0) {
     return RoundedPanel(c, fw, fh, s * 0.25f, true);
   } else if (name == "panel") {

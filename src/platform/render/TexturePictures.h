@@ -17,9 +17,10 @@ struct Picture {
 
 /// Paints the picture of a named texture: "white", "crosshair" (a thin cross), "crosshair red",
 /// "scope" (a round reticle, black outside the lens), "button round", "button fire", "button
-/// scope", other "button ..." (rounded shapes), "panel", "star", "coin", "arrow", "hit flash".
-/// Other names are plain white, so their tint shows. Big pictures are painted at most 1024
-/// pixels a side; drawing scales them.
+/// scope", "button sound on" (a loudspeaker with waves), "button sound off" (struck out), other
+/// "button ..." (rounded shapes), "panel", "star", "coin", "arrow", "hit flash". Other names are
+/// plain white, so their tint shows. Big pictures are painted at most 1024 pixels a side; drawing
+/// scales them.
 Picture PaintPicture(std::string_view name, int width, int height);
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace platform {
 namespace {
 
@@ -34,6 +36,41 @@ TEST(TexturePicturesTest, TheScopeIsClearInsideTheLensAndBlackOutside) {
   EXPECT_LT(Alpha(p, 256 + 60, 256 + 60), 10);  // clear glass
   EXPECT_GT(Alpha(p, 256 + 200, 256), 200);     // a heavy post on the horizontal line
   EXPECT_GT(Alpha(p, 256 + 60, 256), 100);      // the thin line
+}
+
+TEST(TexturePicturesTest, TheSoundButtonShowsALoudspeakerWithWavesOrStruckOut) {
+  const Picture on = PaintPicture("button sound on", 128, 128);
+  const Picture off = PaintPicture("button sound off", 128, 128);
+  const Picture blank = PaintPicture("button round", 128, 128);
+  auto rgb = [](const Picture& p, int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(p.width) + x) * 4;
+    return std::array<int, 3>{p.rgba[i], p.rgba[i + 1], p.rgba[i + 2]};
+  };
+  auto dark = [&](const Picture& p, int x, int y) {
+    const auto c = rgb(p, x, y);
+    return c[0] < 120 && c[1] < 120 && c[2] < 120;
+  };
+  auto red = [&](const Picture& p, int x, int y) {
+    const auto c = rgb(p, x, y);
+    return c[0] > 150 && c[1] < 100;
+  };
+  // The cone, left of the middle, on both faces; the plain round button has none.
+  EXPECT_TRUE(dark(on, 58, 64));
+  EXPECT_TRUE(dark(off, 58, 64));
+  EXPECT_FALSE(dark(blank, 58, 64));
+  // A wave right of the cone when on, a red cross there when off.
+  int waves = 0, crossOn = 0, crossOff = 0, wavesOff = 0;
+  for (int y = 40; y < 88; ++y)
+    for (int x = 78; x < 110; ++x) {
+      waves += dark(on, x, y);
+      wavesOff += dark(off, x, y);
+      crossOn += red(on, x, y);
+      crossOff += red(off, x, y);
+    }
+  EXPECT_GT(waves, 60);
+  EXPECT_EQ(crossOn, 0);
+  EXPECT_GT(crossOff, 60);
+  EXPECT_LT(wavesOff, waves / 4);
 }
 
 TEST(TexturePicturesTest, ShapesAndSizes) {
