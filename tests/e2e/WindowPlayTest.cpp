@@ -63,6 +63,19 @@ Rgb Mean(const Frame& f, int x0, int y0, int x1, int y1) {
           sum.b / static_cast<float>(n)};
 }
 
+// How many colours a picture has, looked at every `step` pixels and coarsely binned so that
+// noise does not count: a drawn level has many, a blank screen one.
+size_t ColourCount(const Frame& f, int step) {
+  std::set<int> colours;
+  for (int y = 0; y < f.height; y += step)
+    for (int x = 0; x < f.width; x += step) {
+      const Rgb c = f.At(x, y);
+      colours.insert(static_cast<int>(c.r * 15) * 256 + static_cast<int>(c.g * 15) * 16 +
+                     static_cast<int>(c.b * 15));
+    }
+  return colours.size();
+}
+
 class WindowPlayTest : public ::testing::Test {
  protected:
   static constexpr int kWidth = 640;
@@ -186,15 +199,7 @@ TEST_F(WindowPlayTest, TheLevelShowsTheLandscapeAndTheHudInPlace) {
   ASSERT_EQ(f.width, window_->drawableWidth());
   ASSERT_EQ(f.height, window_->drawableHeight());
 
-  // Not blank: a drawn level has many colours (coarsely binned so noise does not count).
-  std::set<int> colours;
-  for (int y = 0; y < f.height; y += 7)
-    for (int x = 0; x < f.width; x += 7) {
-      const Rgb c = f.At(x, y);
-      colours.insert(static_cast<int>(c.r * 15) * 256 + static_cast<int>(c.g * 15) * 16 +
-                     static_cast<int>(c.b * 15));
-    }
-  EXPECT_GE(colours.size(), 8u);
+  EXPECT_GE(ColourCount(f, 7), 8u);
 
   // The landscape: ground below, sky above.
   const Rgb upper = Mean(f, 0, 0, f.width, f.height / 2);
@@ -224,6 +229,27 @@ TEST_F(WindowPlayTest, TheLevelShowsTheLandscapeAndTheHudInPlace) {
   EXPECT_GT(std::max(Distance(inside, beside), Distance(inside, overhead)), 0.15f)
       << "inside " << inside.r << "," << inside.g << "," << inside.b << " beside " << beside.r
       << "," << beside.g << "," << beside.b;
+}
+
+TEST_F(WindowPlayTest, KSavesAPictureOfTheWindowIntoTheDataFolder) {
+  engine_->RunFrames(30);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.scancode = SDL_SCANCODE_K;
+  key.key.keysym.sym = SDLK_k;
+  Push(key);
+  engine_->RunFrames(3);
+  key.type = SDL_KEYUP;
+  Push(key);
+  engine_->RunFrames(3);
+  const std::filesystem::path file = dir_ / "screenshots" / "Screenshot1.png";
+  ASSERT_TRUE(std::filesystem::exists(file)) << file << " was not written";
+  const Frame f = platform::LoadPng(file.string());
+  // At four times the window's size, as the scene asks, and a picture of the level.
+  EXPECT_EQ(f.width, window_->drawableWidth() * 4);
+  EXPECT_EQ(f.height, window_->drawableHeight() * 4);
+  EXPECT_GE(ColourCount(f, 29), 8u);
+  EXPECT_EQ(store_->GetInt(PrefsKeys::Screenshot, 0), 2);
 }
 
 TEST_F(WindowPlayTest, MouseClicksCloseTheObjectivePanelAndFireTheRifle) {

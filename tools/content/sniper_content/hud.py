@@ -12,6 +12,8 @@ HUD = "UIController"
 CANVAS = HUD + "/Canvas"
 
 WHITE, GOLD, RED, GREEN = (1, 1, 1), (1, 0.84, 0.2), (0.95, 0.25, 0.2), (0.4, 0.9, 0.4)
+# Light enough to read on a dark band.
+ALERT = (1, 0.45, 0.35)
 
 # Anchors on the screen, (x, y) from the bottom-left corner.
 TOP_LEFT, TOP, TOP_RIGHT = (0, 1), (0.5, 1), (1, 1)
@@ -19,9 +21,12 @@ LEFT, CENTRE, RIGHT = (0, 0.5), (0.5, 0.5), (1, 0.5)
 BOTTOM_LEFT, BOTTOM, BOTTOM_RIGHT = (0, 0), (0.5, 0), (1, 0)
 
 
-def rect(anchor, position=(0, 0), size=(100, 100)):
+def rect(anchor, position=(0, 0), size=(100, 100), pivot=None):
+    """A box of `size` whose `pivot` (by default the anchor's point of the box) stands
+    `position` away from the anchor."""
+    pivot = pivot or anchor
     return {"type": "RectTransform", "anchorMin": [anchor[0], anchor[1], 0],
-            "anchorMax": [anchor[0], anchor[1], 0], "pivot": [anchor[0], anchor[1], 0],
+            "anchorMax": [anchor[0], anchor[1], 0], "pivot": [pivot[0], pivot[1], 0],
             "anchoredPosition": [position[0], position[1], 0], "sizeDelta": [size[0], size[1], 0]}
 
 
@@ -37,8 +42,13 @@ def side_of_lens(side):
             "sizeDelta": [-360, 0, 0]}
 
 
-def text(value, size=24, colour=WHITE):
-    return {"type": "Text", "text": value, "color": list(colour), "fontSize": size}
+# Where a text sits in its box.
+CENTRED, LEFT_ALIGNED, RIGHT_ALIGNED = "MiddleCenter", "MiddleLeft", "MiddleRight"
+
+
+def text(value, size=24, colour=WHITE, align=CENTRED):
+    return {"type": "Text", "text": value, "color": list(colour), "fontSize": size,
+            "alignment": align}
 
 
 def image(sprite=None, colour=None, *, catches=True):
@@ -62,8 +72,7 @@ def picture(sprite=None, colour=None):
 
 
 def text_box(value, font):
-    """About the size a text takes on the screen: upper-left aligned texts are centred by
-    giving them no more room than that."""
+    """Room for a text with a little to spare: about 0.6 of the size a letter, 1.3 a line."""
     lines = value.split("\n")
     return (round(0.6 * font * max(len(line) for line in lines)) + 10,
             round(1.3 * font * len(lines)))
@@ -74,10 +83,11 @@ LONGEST_FAILURE_REASON = "That was a body shot: head shots only!"
 # Room for the longest objective, three lines of about 60 letters.
 OBJECTIVE_ROOM = (1100, 120)
 
-# Seconds a hint stays on the screen.
+# Seconds a hint stays on the screen, and the band it is centred in.
 HINT_SECONDS = 3
 # Metres the kill banner's distance goes up by, ten times a second.
 KILL_COUNT_STEP = 20
+HINT_BAND = (800, 50)
 
 
 def hide_after(seconds):
@@ -85,10 +95,10 @@ def hide_after(seconds):
 
 
 def label(value, anchor, position, font=24, colour=WHITE, *, name="Label", active=True,
-          size=None, extra=()):
+          size=None, pivot=None, align=CENTRED, extra=()):
     return obj(name, active=active, components=[
-        rect(anchor, position, size or text_box(value, font)), text(value, font, colour)]
-        + list(extra))
+        rect(anchor, position, size or text_box(value, font), pivot),
+        text(value, font, colour, align)] + list(extra))
 
 
 def button(name, operation, anchor, position, size, *, sprite=None, caption=None):
@@ -107,13 +117,17 @@ def button(name, operation, anchor, position, size, *, sprite=None, caption=None
     return obj(name, components=components)
 
 
+# A panel's title: centred in a band across the top, clear of the screen's corners.
+TITLE_BAND = (900, 60)
+
+
 def panel(name, children, *, components=(), title=None, colour=(0.05, 0.07, 0.06, 0.85),
           entry=None):
     """A hidden full-screen panel. `entry` names the children that arrive one after another
     each time the panel shows, by kind of move (see entry_animation)."""
     kids = []
     if title:
-        kids.append(label(title, TOP, (0, -40), 40, GOLD, name="Title"))
+        kids.append(label(title, TOP, (0, -40), 40, GOLD, name="Title", size=TITLE_BAND))
     extra = list(components)
     if entry:
         extra.append(entry_animation(CANVAS + "/" + name, **entry))
@@ -189,13 +203,11 @@ def hud():
     """The HUD object: its controller and the canvas with the in-level controls and panels,
     all but the controls hidden until they are needed."""
     in_game = obj("InGameUI", components=[full_screen()], children=[
-        label("0 / 0", TOP_LEFT, (40, -30), 30, name="EnemyDefeat", size=(220, 50)),
-        obj("Coins", components=[rect(TOP_RIGHT, (-40, -30), (160, 50)), text("0", 30, GOLD)],
+        label("0 / 0", TOP_LEFT, (40, -30), 30, name="EnemyDefeat", size=(220, 50),
+              align=LEFT_ALIGNED),
+        obj("Coins", components=[rect(TOP_RIGHT, (-40, -30), (160, 50)),
+                                 text("0", 30, GOLD, LEFT_ALIGNED)],
             children=[obj("Icon", components=[rect(LEFT, (-50, 0), (44, 44)), picture("coin")])]),
-        obj("TimerBg", active=False, components=[rect(TOP, (0, -30), (200, 56)),
-                                                 picture("panel", (0, 0, 0, 0.5))], children=[
-            label("00:00:00", CENTRE, (0, 0), 32, name="GameplayTimer"),
-        ]),
         obj("HighlightArrow", active=False,
             components=[rect(BOTTOM_RIGHT, (-200, 220), (64, 64)), picture("arrow")]),
         obj("EnemyRadar", components=[rect(BOTTOM_LEFT, (40, 40), (160, 160))]),
@@ -213,12 +225,16 @@ def hud():
     stars = [obj("Star %d" % (k + 1), active=False,
                  components=[rect(TOP, (-110 + 110 * k, -130), (90, 90)), picture("star")])
              for k in range(3)]
+    # "Head shots 2" and the coin with "+200" each read as one line about the middle.
     complete = panel("LevelCompleteP", stars + [
-        label("Head shots", CENTRE, (-40, 60), 30),
-        label("0", CENTRE, (90, 60), 30, GOLD, name="HeadshotCount", size=(60, 40)),
+        label("Head shots", CENTRE, (50, 60), 30, size=(300, 44), pivot=RIGHT,
+              align=RIGHT_ALIGNED),
+        label("0", CENTRE, (70, 60), 30, GOLD, name="HeadshotCount", size=(100, 44),
+              pivot=LEFT, align=LEFT_ALIGNED),
         obj("CoinEffect", active=False,
             components=[rect(CENTRE, (-40, -20), (80, 80)), picture("coin")],
-            children=[label("+200", RIGHT, (70, 0), 36, GOLD)]),
+            children=[label("+200", RIGHT, (12, 0), 36, GOLD, size=(140, 50), pivot=LEFT,
+                            align=LEFT_ALIGNED)]),
         button("LoadNextLevel", "LoadNextLevel", BOTTOM, (220, 60), (200, 80), caption="Next"),
         button("Restart 2", "Restart", BOTTOM, (0, 60), (200, 80), caption="Again"),
         button("BackToMM 2", "BackToMM", BOTTOM, (-220, 60), (200, 80), caption="Menu"),
@@ -245,21 +261,19 @@ def hud():
             button("StartGame", "StartGame", BOTTOM, (0, 60), (240, 90), caption="Start"),
         ]),
         label("Aim for the head", CENTRE, (0, 160), 28, name="HeadHitHint", active=False,
-              extra=[hide_after(HINT_SECONDS), kill_alarm()]),
+              size=HINT_BAND, extra=[hide_after(HINT_SECONDS), kill_alarm()]),
         label("Use the scope", CENTRE, (0, 160), 28, name="NoScopeHint", active=False,
-              extra=[hide_after(HINT_SECONDS)]),
-        label("Head shots only!", CENTRE, (0, 220), 36, RED, name="HeadshotOnly", active=False),
-        # Room for "GREAT SHOT!" over " DISTANCE 250 METERS". It counts fast, so that a far
+              size=HINT_BAND, extra=[hide_after(HINT_SECONDS)]),
+        label("Head shots only!", CENTRE, (0, 220), 36, RED, name="HeadshotOnly", active=False,
+              size=HINT_BAND),
+        # Room for "GREAT SHOT!" over " DISTANCE 2500 METERS". It counts fast, so that a far
         # shot's distance is read out before the banner hides like the hints.
         label("", CENTRE, (0, 100), 32, name="AchievementText", active=False,
-              size=text_box(" DISTANCE 250 METERS\n", 32),
+              size=(640, 90),
               extra=[{"type": "Lerptext", "tickSound": "coin tick", "timerToActivate": 0.3,
                       "numberIncrement": KILL_COUNT_STEP},
                      audio(), kill_alarm(), hide_after(HINT_SECONDS)]),
-        label("They saw you!", CENTRE, (0, 220), 40, RED, name="EnemyAlertedText",
-              active=False, size=(800, 60), extra=[hide_after(HINT_SECONDS)]),
-        panel("BriefPanel", [label("", CENTRE, (0, 0), 32, name="BriefText",
-                                   size=text_box("With Only HeadShot\n", 32))],
+        panel("BriefPanel", [label("", CENTRE, (0, 0), 32, name="BriefText", size=(900, 100))],
               colour=(0, 0, 0, 0.6)),
         panel("Objective", [
             # The level's own objective takes its place.
@@ -269,11 +283,17 @@ def hud():
         ], title="Objective",
               entry={"up": ["Title"], "right": ["ObjectiveText"], "scale": ["HowToPlayOff"],
                      "fade": [""]}),
+        # The challenge's clock, over the objective panel: it shows from the start, and counts
+        # once the panel is closed. Top left, under the target count, clear of the titles.
+        obj("TimerBg", active=False, components=[rect(TOP_LEFT, (40, -90), (200, 56)),
+                                                 picture("panel", (0, 0, 0, 0.5))], children=[
+            label("00:00:00", CENTRE, (0, 0), 32, name="GameplayTimer", size=(200, 56)),
+        ]),
         panel("PauseUI", [
             button("ResumeGame", "ResumeGame", CENTRE, (0, 120), (260, 80), caption="Resume"),
             button("Restart", "Restart", CENTRE, (0, 20), (260, 80), caption="Restart"),
             button("BackToMM", "BackToMM", CENTRE, (0, -80), (260, 80), caption="Menu"),
-            label("Look speed", CENTRE, (0, -150), 24),
+            label("Look speed", CENTRE, (0, -150), 24, size=(400, 34)),
             obj("Sensitivity", components=[
                 rect(CENTRE, (0, -190), (400, 40)),
                 {"type": "Slider", "minValue": 0.1, "maxValue": 3, "value": 1}]),
@@ -292,8 +312,13 @@ def hud():
         ], title="Level Failed",
               entry={"up": ["Title"], "down": ["FailedReason"], "scale": ["BackToMM 3", "Restart 3"],
                      "fade": [""]}),
+        # Over the result panels, on a dark band of its own: a guard's alarm stays readable on
+        # the failed panel it brings, and over a bright sky.
+        obj("EnemyAlertedText", active=False, components=[
+            rect(CENTRE, (0, 200), (760, 64)), picture("panel", (0, 0, 0, 0.7)),
+            text("They saw you!", 36, ALERT), hide_after(HINT_SECONDS)]),
         panel("GunUnlockedPanel", [
-            label("A new rifle is yours", CENTRE, (0, 120), 32),
+            label("A new rifle is yours", CENTRE, (0, 120), 32, size=(800, 50)),
             button("ClaimUnlockedGun", "ClaimUnlockedGun", BOTTOM, (0, 60), (240, 90),
                    caption="Claim"),
         ], title="Rifle Unlocked", colour=(0.05, 0.07, 0.06, 0.4),
@@ -338,8 +363,8 @@ def hud():
         "killSounds": ["radio chatter 1", "radio chatter 2", "radio chatter 3"],
         "missedShotSound": ["missed shot", "radio chatter 4"],
         "walkieSoundEfect": "radio click",
-        "gameplayTimerText": ref(CANVAS + "/InGameUI/TimerBg/GameplayTimer"),
-        "timerBg": ref(CANVAS + "/InGameUI/TimerBg"),
+        "gameplayTimerText": ref(CANVAS + "/TimerBg/GameplayTimer"),
+        "timerBg": ref(CANVAS + "/TimerBg"),
         "BriefPanel": ref(CANVAS + "/BriefPanel"),
         "BriefText": ref(CANVAS + "/BriefPanel/BriefText"),
         "completeCameracoinEffect": ref(CANVAS + "/LevelCompleteP/CoinEffect"),
@@ -376,11 +401,25 @@ def sound_switch():
             "but": ref(CANVAS + "/PauseUI/" + SOUND_BUTTON)}
 
 
+# The won rifle seen three-quarters on, its lit side up, 2.6 m off: it fills half the width of
+# a wide screen, between the panel's words and its claim button.
+SHOWCASE_DISTANCE = 2.6
+SHOWCASE_TURN = euler(0, 125, 30)
+
+
 def gun_showcase():
-    """The camera that shows the rifle won after levels 1 and 5, with both rifles before it."""
+    """The camera that shows the rifle won after levels 1 and 5, with both rifles before it.
+    It draws over the player's view and rifle, on its own sky, while the won-gun panel is up."""
+    def rifle_model(k):
+        # Held at its middle: a shop rifle's barrel reaches about a quarter metre further
+        # forward of the grip than its stock reaches back.
+        return obj("Model", layer=WEAPON_LAYER, position=vec(0, 0.04, -0.27),
+                   components=[mesh(guns.GUNS[k - 1].model)])
+
     return obj("GunUnlockedCamera", active=False, position=vec(0, -500, 0), components=[
-        {"type": "Camera", "fieldOfView": 35, "depth": 2, "clearColor": False,
+        {"type": "Camera", "fieldOfView": 35, "depth": 2, "clearColor": True,
          "cullingMask": 1 << WEAPON_LAYER}], children=[
-        obj("Rifle %d" % k, layer=WEAPON_LAYER, active=False, position=vec(0, 0, 1.2),
-            rotation=euler(0, 90), components=[mesh(guns.GUNS[k - 1].model)])
+        obj("Rifle %d" % k, layer=WEAPON_LAYER, active=False,
+            position=vec(0, -0.1, SHOWCASE_DISTANCE), rotation=SHOWCASE_TURN,
+            children=[rifle_model(k)])
         for k in (2, 4)])

@@ -216,6 +216,8 @@ def build_scene(scene):
         ]),
         # Counts the hits on charging dinosaurs across the whole level.
         obj("HitCounter", components=[{"type": "CounterIncrement"}]),
+        # K saves a picture of the screen into the data folder.
+        obj("CaptureScreen", components=[{"type": "CaptureScreen"}]),
         hud(),
         gun_showcase(),
         obj("Weather", children=[
