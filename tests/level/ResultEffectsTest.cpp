@@ -78,6 +78,19 @@ TEST_F(ResultEffects, CountsToFortySevenInStepsOfFiveOnAPausedScreen) {
   EXPECT_EQ(audio.EntriesOf(platform::AudioCommandKind::kOneShot).size(), 10u);
 }
 
+TEST_F(ResultEffects, NoTickWhileTheSourceIsStillPlayingItsOwnClip) {
+  // The distance counts in play too, while the source may still be playing another sound.
+  engine.time().SetTimeScale(1);
+  Lerptext* lerp = Counter(true);
+  lerp->numberLerp = 50;
+  source->clip = std::make_shared<platform::AudioClip>("fanfare", 0.35f);
+  lerp->object().SetActive(true);
+  source->Play();
+  Watch(1.5);
+  // Steps at 0.1 s to 1 s: the three before the clip ends at 0.35 s stay silent.
+  EXPECT_EQ(audio.EntriesOf(platform::AudioCommandKind::kOneShot).size(), 7u);
+}
+
 TEST_F(ResultEffects, PlainFormAndSteps) {
   // Without the two colours the number is written as it is.
   Lerptext* lerp = Counter();
