@@ -34,6 +34,9 @@
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiRenderer.h"
 #include "platform/ui/Widgets.h"
+#include "targets/DamageManager.h"
+#include "targets/Enemy.h"
+#include "targets/EnemyDeath.h"
 
 namespace {
 
@@ -277,6 +280,36 @@ INSTANTIATE_TEST_SUITE_P(BothScenes, HudScreens, ::testing::ValuesIn(kScenes),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::filesystem::path(info.param).stem().string();
                          });
+
+TEST(HudTest, EveryObjectiveAndEveryReasonForALossFitsItsPanel) {
+  if (!platform::Font::Default().Load()) GTEST_SKIP() << "the game's font is not installed";
+  Hud hud(kScenes[0], GameManager::LevelType::JungleMode);
+  ASSERT_TRUE(hud.loaded) << hud.error;
+  ASSERT_NE(hud.gm, nullptr);
+  hud.Run(1.5);
+  ASSERT_TRUE(hud.ui->objectiveText);
+  std::vector<std::string> objectives{hud.gm->freeRoamObjective};
+  for (const auto* list :
+       {&hud.gm->levelManager, &hud.gm->levelManagerChallange, &hud.gm->levelManagerProMode})
+    for (const GameManager::LevelManager& level : *list) objectives.push_back(level.objective);
+  auto check = [&](platform::Text& text, const std::vector<std::string>& words) {
+    for (const std::string& w : words) {
+      SCOPED_TRACE(w);
+      text.SetText(w);
+      for (const Screen& screen : kScreens)
+        CheckTexts(platform::UiLayout::Collect(hud.scene(), screen.width, screen.height), screen);
+    }
+  };
+  check(*hud.ui->objectiveText, objectives);
+
+  ASSERT_TRUE(platform::Button::FindByName(hud.scene(), "HowToPlayOff")->Click());
+  hud.ui->ShowLevelFailed();
+  hud.Run(1.5);
+  ASSERT_TRUE(hud.ui->failedReasonText);
+  check(*hud.ui->failedReasonText,
+        {GameManager::kTimeUp, GameManager::kBitten, DamageManager::kAlertText,
+         EnemyDeath::kBodyShot, Enemy::kEscaped});
+}
 
 TEST(HudTest, TheAlarmReadsOverTheFailedPanelItBrings) {
   Hud hud(kScenes[0], GameManager::LevelType::JungleMode, 8);
