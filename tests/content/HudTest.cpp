@@ -93,6 +93,13 @@ class Hud {
   }
   // Runs frames for `seconds` of the manual clock: long enough for panels to finish arriving.
   void Run(double seconds) { engine.RunFrames(static_cast<int>(seconds * 60)); }
+  // The objective panel's button, as a player presses it, and the panel played out.
+  bool CloseObjective() {
+    platform::Button* close = platform::Button::FindByName(scene(), "HowToPlayOff");
+    if (!close || !close->Click()) return false;
+    for (int f = 0; f < 120 && ui->objectiveObject->activeInHierarchy(); ++f) engine.RunFrame();
+    return !ui->objectiveObject->activeInHierarchy();
+  }
 
   platform::Engine engine;
   platform::InputSystem input;
@@ -192,12 +199,10 @@ class HudScreens : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(HudScreens, EveryTextFitsItsBoxAtEverySizeAndTitlesStandInTheMiddle) {
   if (!platform::Font::Default().Load()) GTEST_SKIP() << "the game's font is not installed";
-  auto close = [](Hud& h) {
-    ASSERT_TRUE(platform::Button::FindByName(h.scene(), "HowToPlayOff")->Click());
-  };
+  auto close = [](Hud& h) { ASSERT_TRUE(h.CloseObjective()); };
   auto showHint = [](const char* name, const char* words = nullptr) {
     return [=](Hud& h) {
-      ASSERT_TRUE(platform::Button::FindByName(h.scene(), "HowToPlayOff")->Click());
+      ASSERT_TRUE(h.CloseObjective());
       SceneObject* hint = h.Find(name);
       ASSERT_NE(hint, nullptr) << name;
       hint->SetActive(true);
@@ -302,7 +307,7 @@ TEST(HudTest, EveryObjectiveAndEveryReasonForALossFitsItsPanel) {
   };
   check(*hud.ui->objectiveText, objectives);
 
-  ASSERT_TRUE(platform::Button::FindByName(hud.scene(), "HowToPlayOff")->Click());
+  ASSERT_TRUE(hud.CloseObjective());
   hud.ui->ShowLevelFailed();
   hud.Run(1.5);
   ASSERT_TRUE(hud.ui->failedReasonText);
@@ -315,7 +320,7 @@ TEST(HudTest, TheAlarmReadsOverTheFailedPanelItBrings) {
   Hud hud(kScenes[0], GameManager::LevelType::JungleMode, 8);
   ASSERT_TRUE(hud.loaded) << hud.error;
   hud.engine.RunFrame();
-  ASSERT_TRUE(platform::Button::FindByName(hud.scene(), "HowToPlayOff")->Click());
+  ASSERT_TRUE(hud.CloseObjective());
   hud.ui->EnemyAlertedShow();
   hud.ui->ShowLevelFailed();
   hud.Run(1.5);
@@ -366,7 +371,7 @@ TEST(HudTest, TheChallengeClockShowsFromTheStartAndCountsOnceTheObjectiveCloses)
     // It stands still until the panel is closed, then counts down.
     hud.Run(1);
     EXPECT_EQ(hud.gm->gameplayTimer, before);
-    ASSERT_TRUE(platform::Button::FindByName(hud.scene(), "HowToPlayOff")->Click());
+    ASSERT_TRUE(hud.CloseObjective());
     hud.Run(1);
     EXPECT_LT(hud.gm->gameplayTimer, before);
     EXPECT_TRUE(hud.ui->timerBg->activeInHierarchy());
@@ -377,7 +382,7 @@ TEST(HudTest, TheWonRifleFitsItsPanelOverThePlayersOwn) {
   Hud hud(kScenes[0], GameManager::LevelType::JungleMode);
   ASSERT_TRUE(hud.loaded) << hud.error;
   hud.engine.RunFrame();
-  ASSERT_TRUE(platform::Button::FindByName(hud.scene(), "HowToPlayOff")->Click());
+  ASSERT_TRUE(hud.CloseObjective());
   hud.ui->ShowUnlockedGun();
   hud.Run(1.5);
   ASSERT_TRUE(hud.ui->gunUnlockedCamera);
