@@ -394,49 +394,52 @@ TEST(HudTest, TheWonRifleFitsItsPanelOverThePlayersOwn) {
   EXPECT_EQ(drawing.back(), showcase);
   EXPECT_TRUE(showcase->clearColor);
 
-  SceneObject* model = hud.ui->gunsUnlockedModel.at(0).get();
-  ASSERT_NE(model, nullptr);
-  ASSERT_TRUE(model->activeInHierarchy());
-  for (const Screen& screen : kScreens) {
-    SCOPED_TRACE(std::to_string(static_cast<int>(screen.width)));
-    // Between the panel's words and its claim button, and at least a third of the width.
-    const std::vector<UiElement> elements =
-        platform::UiLayout::Collect(hud.scene(), screen.width, screen.height);
-    float wordsBottom = screen.height, buttonTop = 0;
-    for (const UiElement& e : elements) {
-      if (e.object->name() == "Label" && e.text && e.text->text == "A new rifle is yours")
-        wordsBottom = e.rect.y;
-      if (e.object->name() == "ClaimUnlockedGun") buttonTop = e.rect.yMax();
-    }
-    ASSERT_GT(wordsBottom, buttonTop);
-    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
-    int meshes = 0;
-    std::function<void(SceneObject&)> visit = [&](SceneObject& o) {
-      if (auto* r = o.GetComponent<platform::MeshRenderer>(); r && r->mesh) {
-        ++meshes;
-        const platform::Vec3 lo = r->mesh->boundsMin(), hi = r->mesh->boundsMax();
-        for (int k = 0; k < 8; ++k) {
-          const platform::Vec3 corner{k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y,
-                                      k & 4 ? hi.z : lo.z};
-          const platform::Vec3 p = showcase->WorldToScreenPoint(
-              o.transform().TransformPoint(corner), screen.width, screen.height);
-          EXPECT_GT(p.z, 0);
-          left = std::min(left, p.x);
-          right = std::max(right, p.x);
-          bottom = std::min(bottom, p.y);
-          top = std::max(top, p.y);
-        }
+  ASSERT_EQ(hud.ui->gunsUnlockedModel.size(), 2u);
+  // After level 1 the first shows; the one won after level 5 is held the same way.
+  ASSERT_TRUE(hud.ui->gunsUnlockedModel[0]->activeInHierarchy());
+  for (size_t shown = 0; shown < 2; ++shown)
+    for (const Screen& screen : kScreens) {
+      SCOPED_TRACE(std::to_string(shown) + ", " + std::to_string(static_cast<int>(screen.width)));
+      for (size_t m = 0; m < 2; ++m) hud.ui->gunsUnlockedModel[m]->SetActive(m == shown);
+      SceneObject* model = hud.ui->gunsUnlockedModel[shown].get();
+      // Between the panel's words and its claim button, and at least a third of the width.
+      const std::vector<UiElement> elements =
+          platform::UiLayout::Collect(hud.scene(), screen.width, screen.height);
+      float wordsBottom = screen.height, buttonTop = 0;
+      for (const UiElement& e : elements) {
+        if (e.object->name() == "Label" && e.text && e.text->text == "A new rifle is yours")
+          wordsBottom = e.rect.y;
+        if (e.object->name() == "ClaimUnlockedGun") buttonTop = e.rect.yMax();
       }
-      for (const platform::Transform* child : o.transform().children()) visit(child->object());
-    };
-    visit(*model);
-    ASSERT_GT(meshes, 0);
-    EXPECT_GE(left, screen.width * 0.05f);
-    EXPECT_LE(right, screen.width * 0.95f);
-    EXPECT_GT(right - left, screen.width / 3);
-    EXPECT_GE(bottom, buttonTop);
-    EXPECT_LE(top, wordsBottom);
-  }
+      ASSERT_GT(wordsBottom, buttonTop);
+      float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+      int meshes = 0;
+      std::function<void(SceneObject&)> visit = [&](SceneObject& o) {
+        if (auto* r = o.GetComponent<platform::MeshRenderer>(); r && r->mesh) {
+          ++meshes;
+          const platform::Vec3 lo = r->mesh->boundsMin(), hi = r->mesh->boundsMax();
+          for (int k = 0; k < 8; ++k) {
+            const platform::Vec3 corner{k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y,
+                                        k & 4 ? hi.z : lo.z};
+            const platform::Vec3 p = showcase->WorldToScreenPoint(
+                o.transform().TransformPoint(corner), screen.width, screen.height);
+            EXPECT_GT(p.z, 0);
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            bottom = std::min(bottom, p.y);
+            top = std::max(top, p.y);
+          }
+        }
+        for (const platform::Transform* child : o.transform().children()) visit(child->object());
+      };
+      visit(*model);
+      ASSERT_GT(meshes, 0);
+      EXPECT_GE(left, screen.width * 0.05f);
+      EXPECT_LE(right, screen.width * 0.95f);
+      EXPECT_GT(right - left, screen.width / 3);
+      EXPECT_GE(bottom, buttonTop);
+      EXPECT_LE(top, wordsBottom);
+    }
 }
 
 TEST(HudTest, KIsHeardInBothScenesAndARunWithoutAScreenGoesOn) {
