@@ -95,7 +95,11 @@ def hide_after(seconds):
 
 
 def label(value, anchor, position, font=24, colour=WHITE, *, name="Label", active=True,
-          size=None, pivot=None, align=CENTRED, extra=()):
+          size=None, pivot=None, align=None, extra=()):
+    """A text in its own box. Unless told otherwise it reads from the side of the screen it is
+    anchored to: from the left edge, from the right edge, or centred."""
+    if align is None:
+        align = {0: LEFT_ALIGNED, 1: RIGHT_ALIGNED}.get(anchor[0], CENTRED)
     return obj(name, active=active, components=[
         rect(anchor, position, size or text_box(value, font), pivot),
         text(value, font, colour, align)] + list(extra))
