@@ -1,5 +1,6 @@
 #include "platform/input/InputScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -10,6 +11,9 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/Widgets.h"
 
 namespace platform {
 namespace {
@@ -238,6 +242,35 @@ void InputScriptPlayer::ReleaseDue(double now, Input& input) {
   });
 }
 
+namespace {
+
+// Whether a finger pressing the middle of the button would reach it: it is on the screen,
+// has a size, and nothing that takes presses lies over it there. A button laid out on no
+// canvas has no place on the screen and is tapped directly.
+bool FingerReaches(const Scene& scene, const Button& button) {
+  const std::vector<UiElement> elements = UiLayout::Collect(scene);
+  const auto own = std::find_if(elements.begin(), elements.end(),
+                                [&](const UiElement& e) { return e.button == &button; });
+  if (own == elements.end()) return true;
+  float width = 0, height = 0;
+  UiLayout::ScreenSize(scene.engine(), &width, &height);
+  const UiRect& r = own->rect;
+  const float x = r.x + 0.5f * r.width, y = r.y + 0.5f * r.height;
+  if (!(r.width > 0 && r.height > 0) || x < 0 || y < 0 || x >= width || y >= height) return false;
+  const UiElement* hit = UiLayout::HitTest(elements, x, y);
+  if (!hit) return false;
+  // As the pointer routing does: the nearest control on the element hit or above it.
+  for (const Transform* t = &hit->object->transform(); t; t = t->parent()) {
+    const SceneObject& o = t->object();
+    if (const Button* b = o.GetComponent<Button>(); b && b->enabled()) return b == &button;
+    if (const Slider* s = o.GetComponent<Slider>(); s && s->enabled()) return false;
+    if (&o == &hit->canvas->object()) break;
+  }
+  return false;
+}
+
+}  // namespace
+
 void InputScriptPlayer::Fire(const InputAction& action, Engine& engine, Input& input) {
   const double now = engine.time().RealTime();
   Scene& scene = engine.scene();
@@ -249,6 +282,9 @@ void InputScriptPlayer::Fire(const InputAction& action, Engine& engine, Input& i
       } else if (!button->CanClick()) {
         Log::Line(Where(action) + "tap: button " + Quoted(action.target) + " is " +
                   (button->interactable ? "disabled" : "not interactable"));
+      } else if (!FingerReaches(scene, *button)) {
+        Log::Line(Where(action) + "tap: button " + Quoted(action.target) +
+                  " is hidden (covered, off the screen or of no size)");
       } else {
         button->Press();
         buttons_.push_back({Ref<Button>(button), action.target, action.line});

@@ -14,6 +14,9 @@
 #include "platform/core/Recorder.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Widgets.h"
 
 namespace platform {
 namespace {
@@ -219,6 +222,71 @@ TEST_F(ScriptRunTest, TapClicksTheButtonOnceOnTheNextFrame) {
   RunTo(60);
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(player->finished());
+}
+
+// On the screen a tap goes where a finger would: a button behind a panel, slid off the
+// screen or shrunk to nothing cannot be pressed, however clickable it is.
+TEST(ScriptRunTapTest, ButtonsAFingerCannotReachAreNotTapped) {
+  struct Case {
+    const char* what;
+    void (*place)(SceneObject& canvas, SceneObject& button);
+    bool clicks;
+  };
+  const Case cases[] = {
+      {"in plain sight", [](SceneObject&, SceneObject&) {}, true},
+      {"under its own caption and icon",
+       [](SceneObject&, SceneObject& b) {
+         SceneObject* icon = b.scene().CreateObject("Icon", &b.transform());
+         icon->AddComponent<RectTransform>()->sizeDelta = {40, 40, 0};
+         icon->AddComponent<Image>();
+         b.AddComponent<Text>()->text = "Play";
+       },
+       true},
+      {"covered by a panel",
+       [](SceneObject& canvas, SceneObject&) {
+         SceneObject* panel = canvas.scene().CreateObject("Panel", &canvas.transform());
+         auto* r = panel->AddComponent<RectTransform>();
+         r->anchorMin = {0, 0, 0};
+         r->anchorMax = {1, 1, 0};
+         r->sizeDelta = {0, 0, 0};
+         panel->AddComponent<Image>();
+       },
+       false},
+      {"under a picture that lets presses through",
+       [](SceneObject& canvas, SceneObject&) {
+         SceneObject* overlay = canvas.scene().CreateObject("Overlay", &canvas.transform());
+         overlay->AddComponent<RectTransform>()->sizeDelta = {2000, 2000, 0};
+         overlay->AddComponent<Image>()->catchesPointers = false;
+       },
+       true},
+      {"slid off the screen",
+       [](SceneObject&, SceneObject& b) {
+         b.GetComponent<RectTransform>()->anchoredPosition = {-2000, 0, 0};
+       },
+       false},
+      {"shrunk to nothing",
+       [](SceneObject&, SceneObject& b) {
+         b.transform().SetLocalScale({0, 0, 0});
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig;
+    rig.input.SetScreenSize(1280, 720);
+    SceneObject* canvas = rig.scene.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    SceneObject* o = rig.scene.CreateObject("Play", &canvas->transform());
+    o->AddComponent<RectTransform>()->sizeDelta = {200, 80, 0};
+    o->AddComponent<Image>();
+    o->AddComponent<Button>()->onClick.AddListener([&rig] { ++rig.clicks; });
+    c.place(*canvas, *o);
+    rig.Play(R"({"at": 0.1, "tap": "Play"})");
+    LogCapture log;
+    rig.RunTo(20);
+    EXPECT_EQ(rig.clicks, c.clicks ? 1 : 0);
+    EXPECT_EQ(log.Count(R"(t.jsonl:1: tap: button "Play" is hidden)"), c.clicks ? 0 : 1);
+  }
 }
 
 TEST(ScriptRunTapTest, TapsThatCannotClickAreLoggedAndTheRunGoesOn) {
