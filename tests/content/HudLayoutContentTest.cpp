@@ -13,22 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "frontend/MainMenuController.h"
+#include "content/ScenesFixture.h"
 #include "level/CaptureScreen.h"
 #include "level/GameManager.h"
-#include "level/PrefsKeys.h"
 #include "level/UIController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
-#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/scene/SceneFiles.h"
 #include "platform/services/Screenshot.h"
-#include "platform/store/PrefsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
@@ -44,7 +40,8 @@ using platform::SceneObject;
 using platform::UiElement;
 using platform::UiRect;
 
-constexpr const char* kScenes[] = {"scenes/valley.json", "scenes/canyon.json"};
+using scenes::kScenes;
+using scenes::SceneCase;
 constexpr const char* kCanvas = "UIController/Canvas";
 
 struct Screen {
@@ -52,39 +49,12 @@ struct Screen {
 };
 constexpr Screen kScreens[] = {{1280, 720}, {800, 450}, {640, 360}};
 
-// A gameplay scene of `mode` loaded from its file into a fresh engine with its own store.
-class Hud {
+// A gameplay scene loaded as the content tests load it, with the input a player's keys reach.
+class Hud : public scenes::LoadedScene {
  public:
   Hud(const char* file, GameManager::LevelType mode, int level = 1)
-      : input(engine), physics_(engine) {
-    MainMenuController::modeType = static_cast<int>(mode);
-    dir_ = std::filesystem::temp_directory_path() /
-           ("sniper-hud-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-            std::to_string(getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    store_ = platform::PrefsStore::Open((dir_ / "prefs.sqlite").string());
-    store_->SetInt(PrefsKeys::CurrentSceneOne, level);
-    engine.SetPrefs(store_.get());
-    engine.SetDataDirectory(dir_.string());
-    const platform::SceneFiles files(platform::SceneFiles::DefaultContentDir());
-    loaded =
-        files.LoadFile(files.contentDir() + "/" + file, engine.NewScene("gameplay", 1), &error);
-    if (!loaded) return;
-    if (SceneObject* o = scene().Find("GameManager")) gm = o->GetComponent<GameManager>();
-    if (SceneObject* o = scene().Find("UIController")) ui = o->GetComponent<UIController>();
-  }
-  ~Hud() {
-    engine.Shutdown();
-    engine.SetPrefs(nullptr);
-    store_.reset();
-    MainMenuController::modeType = 0;
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
+      : LoadedScene(file, mode, level), input(engine) {}
 
-  platform::Scene& scene() { return engine.scene(); }
   // An object of the HUD's canvas by its path below it, shown or not.
   SceneObject* Find(const std::string& path) {
     SceneObject* canvas = scene().Find(kCanvas);
@@ -97,21 +67,10 @@ class Hud {
   bool CloseObjective() {
     platform::Button* close = platform::Button::FindByName(scene(), "HowToPlayOff");
     if (!close || !close->Click()) return false;
-    for (int f = 0; f < 120 && ui->objectiveObject->activeInHierarchy(); ++f) engine.RunFrame();
-    return !ui->objectiveObject->activeInHierarchy();
+    return RunUntil([&] { return !ui->objectiveObject->activeInHierarchy(); }, 2);
   }
 
-  platform::Engine engine;
   platform::InputSystem input;
-  bool loaded = false;
-  std::string error;
-  GameManager* gm = nullptr;
-  UIController* ui = nullptr;
-  std::filesystem::path dir_;
-
- private:
-  std::unique_ptr<platform::PrefsStore> store_;
-  platform::PhysicsSystem physics_;
 };
 
 bool Overlap(const UiRect& a, const UiRect& b) {
@@ -195,7 +154,7 @@ struct State {
 };
 
 // Each scene on its own, so the two run side by side.
-class HudScreens : public ::testing::TestWithParam<const char*> {};
+class HudScreens : public ::testing::TestWithParam<SceneCase> {};
 
 TEST_P(HudScreens, EveryTextFitsItsBoxAtEverySizeAndTitlesStandInTheMiddle) {
   if (!platform::Font::Default().Load()) GTEST_SKIP() << "the game's font is not installed";
@@ -255,7 +214,7 @@ TEST_P(HudScreens, EveryTextFitsItsBoxAtEverySizeAndTitlesStandInTheMiddle) {
          h.Find("LoadingPanel")->SetActive(true);
        }},
   };
-  const char* file = GetParam();
+  const char* file = GetParam().file;
   for (const State& state : states) {
     SCOPED_TRACE(std::string(file) + ", " + state.name);
     Hud hud(file, GameManager::LevelType::ChallangeMode);
@@ -282,13 +241,13 @@ TEST_P(HudScreens, EveryTextFitsItsBoxAtEverySizeAndTitlesStandInTheMiddle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScenes, HudScreens, ::testing::ValuesIn(kScenes),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::filesystem::path(info.param).stem().string();
+                         [](const ::testing::TestParamInfo<SceneCase>& info) {
+                           return std::filesystem::path(info.param.file).stem().string();
                          });
 
-TEST(HudTest, EveryObjectiveAndEveryReasonForALossFitsItsPanel) {
+TEST(HudLayoutTest, EveryObjectiveAndEveryReasonForALossFitsItsPanel) {
   if (!platform::Font::Default().Load()) GTEST_SKIP() << "the game's font is not installed";
-  Hud hud(kScenes[0], GameManager::LevelType::JungleMode);
+  Hud hud(kScenes[0].file, GameManager::LevelType::JungleMode);
   ASSERT_TRUE(hud.loaded) << hud.error;
   ASSERT_NE(hud.gm, nullptr);
   hud.Run(1.5);
@@ -316,8 +275,8 @@ TEST(HudTest, EveryObjectiveAndEveryReasonForALossFitsItsPanel) {
          EnemyDeath::kBodyShot, Enemy::kEscaped});
 }
 
-TEST(HudTest, TheAlarmReadsOverTheFailedPanelItBrings) {
-  Hud hud(kScenes[0], GameManager::LevelType::JungleMode, 8);
+TEST(HudLayoutTest, TheAlarmReadsOverTheFailedPanelItBrings) {
+  Hud hud(kScenes[0].file, GameManager::LevelType::JungleMode, 8);
   ASSERT_TRUE(hud.loaded) << hud.error;
   hud.engine.RunFrame();
   ASSERT_TRUE(hud.CloseObjective());
@@ -346,8 +305,9 @@ TEST(HudTest, TheAlarmReadsOverTheFailedPanelItBrings) {
   }
 }
 
-TEST(HudTest, TheChallengeClockShowsFromTheStartAndCountsOnceTheObjectiveCloses) {
-  for (const char* file : kScenes) {
+TEST(HudLayoutTest, TheChallengeClockShowsFromTheStartAndCountsOnceTheObjectiveCloses) {
+  for (const SceneCase& c : kScenes) {
+    const char* file = c.file;
     SCOPED_TRACE(file);
     Hud hud(file, GameManager::LevelType::ChallangeMode);
     ASSERT_TRUE(hud.loaded) << hud.error;
@@ -378,8 +338,8 @@ TEST(HudTest, TheChallengeClockShowsFromTheStartAndCountsOnceTheObjectiveCloses)
   }
 }
 
-TEST(HudTest, TheWonRifleFitsItsPanelOverThePlayersOwn) {
-  Hud hud(kScenes[0], GameManager::LevelType::JungleMode);
+TEST(HudLayoutTest, TheWonRifleFitsItsPanelOverThePlayersOwn) {
+  Hud hud(kScenes[0].file, GameManager::LevelType::JungleMode);
   ASSERT_TRUE(hud.loaded) << hud.error;
   hud.engine.RunFrame();
   ASSERT_TRUE(hud.CloseObjective());
@@ -442,10 +402,11 @@ TEST(HudTest, TheWonRifleFitsItsPanelOverThePlayersOwn) {
     }
 }
 
-TEST(HudTest, KIsHeardInBothScenesAndARunWithoutAScreenGoesOn) {
+TEST(HudLayoutTest, KIsHeardInBothScenesAndARunWithoutAScreenGoesOn) {
   // What a window writes is a window test's; here, without a screen, K is said to write
   // nothing, and the next number stays for the next run.
-  for (const char* file : kScenes) {
+  for (const SceneCase& c : kScenes) {
+    const char* file = c.file;
     SCOPED_TRACE(file);
     Hud hud(file, GameManager::LevelType::JungleMode);
     ASSERT_TRUE(hud.loaded) << hud.error;
@@ -457,7 +418,7 @@ TEST(HudTest, KIsHeardInBothScenesAndARunWithoutAScreenGoesOn) {
     hud.input.input().PressKey(platform::Key::kK);
     hud.engine.RunFrames(2);
     EXPECT_EQ(log.Count("Screenshots: no screen in this run"), 1);
-    EXPECT_EQ(hud.engine.prefs()->GetInt(PrefsKeys::Screenshot, 1), 1);
+    EXPECT_EQ(hud.scene().FindObjectOfType<CaptureScreen>()->num, 1);
     hud.engine.SetScreenshots(nullptr);
   }
 }
