@@ -141,7 +141,9 @@ def status_bar():
     return obj("StatusBar", components=[rect(TOP, (0, 0), (1280, 64)),
                                         picture("panel", (0, 0, 0, 0.45))], children=[
         label("SNIPER RIDGE", LEFT, (24, 0), 28, GOLD, name="Name"),
-        obj("Coins", components=[rect(RIGHT, (-24, 0), (150, 40)), text("0", 30, GOLD)],
+        # The balance follows every change within a frame, a purchase in the gun shop too.
+        obj("Coins", components=[rect(RIGHT, (-24, 0), (150, 40)), text("0", 30, GOLD),
+                                 {"type": "matchcoins"}],
             children=[obj("Icon", components=[rect(LEFT, (-48, 0), (40, 40)), picture("coin")])]),
     ])
 
@@ -177,7 +179,8 @@ def gun_shop_content(panel, camera, stage):
     """The gun shop's content from menu_gunshop.gun_shop_content(panel, camera, stage), given
     the paths of the gun panel, the gun camera and the 3D stage before it. It returns a dict of
     what it adds, each optional: "children" (interface objects under the panel's Content),
-    "components" (on the panel object itself, such as weaponselection) and "stage" (3D objects
+    "dialogs" (drawn over the whole panel, its own buttons too), "components" (on the panel
+    object itself, such as weaponselection) and "stage" (3D objects
     under the stage: the turntable and the rifles). Without the module the frame stays empty."""
     if importlib.util.find_spec(__package__ + ".menu_gunshop") is None:
         return {}
@@ -193,7 +196,7 @@ def gun_panel(content):
                     "Back"),
         menu_button("GunSelectionToModeSelection", "GunSelectionToModeSelection", BOTTOM_RIGHT,
                     (-40, 40), (260, 80), "Continue", colour=GOLD + (1,)),
-    ], colour=(0, 0, 0, 0.25), components=[tween(scale=True, fade=True)]
+    ] + content.get("dialogs", []), colour=(0, 0, 0, 0.25), components=[tween(scale=True, fade=True)]
         + content.get("components", []))
 
 
