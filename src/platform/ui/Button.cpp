@@ -8,6 +8,8 @@ namespace platform {
 SNIPER_COMPONENT_TYPE(Button, Component) {
   SNIPER_FIELD(interactable);
   SNIPER_FIELD(onClick);
+  SNIPER_FIELD(onPress);
+  SNIPER_FIELD(onRelease);
   SNIPER_METHOD(Press);
   SNIPER_METHOD(Release);
   SNIPER_METHOD(Click);
@@ -18,13 +20,23 @@ bool Button::CanClick() const {
 }
 
 void Button::Press() {
-  if (CanClick()) pressed_ = true;
+  if (!CanClick() || pressed_) return;
+  pressed_ = true;
+  onPress.Fire();
 }
 
 bool Button::Release() {
   if (!pressed_) return false;
   pressed_ = false;
+  onRelease.Fire();
   return Click();
+}
+
+void Button::OnDeactivate() {
+  // Whoever heard the press hears the end of it, or it would hold on for ever.
+  if (!pressed_) return;
+  pressed_ = false;
+  onRelease.Fire();
 }
 
 bool Button::Click() {

@@ -17,6 +17,11 @@ class Button : public Component {
   /// A button that is not interactable ignores presses and never clicks.
   bool interactable = true;
   SceneEvent onClick;
+  /// Fired when a pointer or a script holds the button down, and when it lets go (with or
+  /// without a click, and when the button goes away while held): what a turntable that follows
+  /// the drag in between listens to.
+  SceneEvent onPress;
+  SceneEvent onRelease;
 
   /// Holds the button down, when it can be clicked now.
   void Press();
@@ -34,7 +39,7 @@ class Button : public Component {
   static Button* FindByName(const Scene& scene, std::string_view name);
 
  protected:
-  void OnDeactivate() override { pressed_ = false; }
+  void OnDeactivate() override;
 
  private:
   bool pressed_ = false;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Recorder.h"
@@ -46,6 +48,39 @@ TEST_F(ButtonTest, PressThenReleaseClicksOnce) {
   EXPECT_FALSE(b->pressed());
   EXPECT_FALSE(b->Release());
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ButtonTest, PressAndReleaseAreHeardOnceEachHoweverTheButtonLetsGo) {
+  struct Case {
+    const char* how;
+    void (*letGo)(Button&);
+    int clicks;
+  };
+  const Case cases[] = {
+      {"released", [](Button& b) { b.Release(); }, 1},
+      {"let go without a click",
+       [](Button& b) {
+         b.interactable = false;
+         b.Release();
+       },
+       0},
+      {"object deactivated while held", [](Button& b) { b.object().SetActive(false); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    clicks = 0;
+    Button* b = MakeButton(c.how);
+    std::vector<std::string> heard;
+    b->onPress.AddListener([&] { heard.push_back("press"); });
+    b->onRelease.AddListener([&] { heard.push_back("release"); });
+    b->Press();
+    b->Press();
+    c.letGo(*b);
+    b->Release();
+    EXPECT_EQ(heard, (std::vector<std::string>{"press", "release"}));
+    EXPECT_EQ(clicks, c.clicks);
+    EXPECT_FALSE(b->pressed());
+  }
 }
 
 TEST_F(ButtonTest, UnusableButtonsNeitherPressNorClick) {
