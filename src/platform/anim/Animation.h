@@ -7,6 +7,7 @@
 
 #include "platform/anim/AnimationClip.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 
 namespace platform {
 
@@ -100,8 +101,17 @@ class Animator : public Component {
     std::string trigger;    // fires when this trigger is set
     float duration = 0.1f;  // normalized by the target state's length
   };
+  /// Calls made as a state begins to play (at once for Play, as the blend starts for
+  /// CrossFade): the scene's hook for what goes with a clip, such as a muzzle flash and its
+  /// sound.
+  struct StateEvent {
+    SNIPER_RECORD(StateEvent)
+    std::string state;
+    SceneEvent onEnter;
+  };
   std::vector<AnimatorState> states;
   std::vector<Transition> transitions;
+  std::vector<StateEvent> stateEvents;
   std::string defaultState;
   float speed = 1;
 
@@ -134,6 +144,7 @@ class Animator : public Component {
 
  private:
   const AnimatorState* Find(std::string_view name) const;
+  void Entered(const std::string& state) const;
   void FireTransitions();
   void Advance(const AnimatorState* state, float* time, float dt) const;
   // Scene files and events call these by name with one text.

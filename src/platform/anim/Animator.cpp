@@ -56,9 +56,15 @@ SNIPER_RECORD_TYPE(Animator::Transition, "AnimatorTransition") {
   SNIPER_FIELD(duration);
 }
 
+SNIPER_RECORD_TYPE(Animator::StateEvent, "AnimatorStateEvent") {
+  SNIPER_FIELD(state);
+  SNIPER_FIELD(onEnter);
+}
+
 SNIPER_COMPONENT_TYPE(Animator, Component) {
   SNIPER_FIELD(states);
   SNIPER_FIELD(transitions);
+  SNIPER_FIELD(stateEvents);
   SNIPER_FIELD(defaultState);
   SNIPER_FIELD(speed);
   t.Method("Play", &Animator::PlayByName);
@@ -76,6 +82,11 @@ bool Animator::HasState(std::string_view name) const {
   return Find(name) != nullptr;
 }
 
+void Animator::Entered(const std::string& state) const {
+  for (const StateEvent& e : stateEvents)
+    if (e.state == state) e.onEnter.Fire();
+}
+
 void Animator::Play(std::string_view state, float normalizedTime) {
   const AnimatorState* s = Find(state);
   if (!s) {
@@ -87,6 +98,7 @@ void Animator::Play(std::string_view state, float normalizedTime) {
   next_.clear();
   nextTime_ = 0;
   transitionLeft_ = 0;
+  Entered(s->name);
 }
 
 void Animator::CrossFade(std::string_view state, float normalizedTransition) {
@@ -103,6 +115,7 @@ void Animator::CrossFade(std::string_view state, float normalizedTransition) {
   next_ = s->name;
   nextTime_ = 0;
   transitionLeft_ = duration;
+  Entered(s->name);
 }
 
 void Animator::SetTrigger(std::string_view name) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/anim/Animation.h"
 #include "platform/core/Engine.h"
@@ -187,6 +188,25 @@ TEST_F(AnimatorTest, PlayCrossFadeAndSetTriggerAreCallableByName) {
   EXPECT_TRUE(animator->CallMethod("SetTrigger", std::string("HitTrigger")));
   Run(1);
   EXPECT_EQ(animator->currentState(), "Hit");
+}
+
+TEST_F(AnimatorTest, AStatesEventsFireAsItBeginsByPlayBlendOrTrigger) {
+  std::vector<std::string> heard;
+  for (const char* state : {"Attack", "Hit", "Attack"}) {
+    Animator::StateEvent e;
+    e.state = state;
+    e.onEnter.AddListener([&heard, state] { heard.push_back(state); });
+    animator->stateEvents.push_back(std::move(e));
+  }
+  animator->Play("Walk");
+  EXPECT_TRUE(heard.empty());
+  animator->CrossFade("Hit", 0.5f);
+  EXPECT_EQ(heard, std::vector<std::string>{"Hit"}) << "as the blend starts";
+  Run(60);
+  EXPECT_EQ(heard.size(), 1u) << "once, not again when the blend ends";
+  animator->SetTrigger("AttackTrigger");
+  Run(1);
+  EXPECT_EQ(heard, (std::vector<std::string>{"Hit", "Attack", "Attack"}));
 }
 
 TEST(AnimatorSceneFile, StatesAndTransitionsComeFromTheFile) {
