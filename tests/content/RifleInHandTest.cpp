@@ -14,10 +14,13 @@
 #include "frontend/weaponselection.h"
 #include "level/GameManager.h"
 #include "level/UIController.h"
+#include "platform/anim/Animation.h"
 #include "platform/kits/FirstPerson.h"
 #include "platform/render/MeshRenderer.h"
+#include "support/RunFor.h"
 #include "weapon/Gun.h"
 #include "weapon/gunstate.h"
+#include "weapon/sniperAnimationsPlay.h"
 
 namespace {
 
@@ -154,6 +157,37 @@ TEST_F(RifleInHand, TheGunWonAtALevelsEndIsInHandInTheNextLevel) {
     EXPECT_FALSE(GameManager::unlockGunLevel);
     EXPECT_FLOAT_EQ(state->gunqualties->FireRate,
                     state->snipers[static_cast<size_t>(c.prize - 1)].fireRate);
+  }
+}
+
+TEST_F(RifleInHand, TheWonRifleIsShownPuttingItselfTogetherAndFiring) {
+  struct Case {
+    int level;
+    int prize;
+  };
+  for (const Case c : {Case{1, 2}, Case{5, 4}}) {
+    SCOPED_TRACE(c.level);
+    StartedLevel level(kScenes[c.level % 2], Mode::JungleMode, c.level);
+    ASSERT_TRUE(level.loaded) << level.error;
+    UIController* ui = UIController::instance.get();
+    ASSERT_NE(ui, nullptr);
+    ui->ShowUnlockedGun();
+    SceneObject* shown = nullptr;
+    for (const auto& model : ui->gunsUnlockedModel)
+      if (model && model->activeInHierarchy()) shown = model.get();
+    ASSERT_NE(shown, nullptr);
+    // The rifle the player is about to hold: the same body as the rifle's entry for that gun.
+    const gunstate::SniperManager& entry = StateOf(level)->snipers[c.prize - 1];
+    EXPECT_EQ(MeshOf(shown), MeshOf(entry.gunBig));
+    auto* show = shown->GetComponent<sniperAnimationsPlay>();
+    auto* animator = shown->GetComponent<platform::Animator>();
+    ASSERT_TRUE(show && animator && show->muzzleObject);
+    EXPECT_FALSE(show->muzzleObject->activeSelf());
+    support::RunFor(level.engine, show->delayPlay + 0.1);
+    EXPECT_EQ(animator->currentState(), "assemble");
+    support::RunFor(level.engine, 2);
+    EXPECT_EQ(animator->currentState(), "Fire");
+    EXPECT_TRUE(show->muzzleObject->activeSelf()) << "the flash of its shot";
   }
 }
 

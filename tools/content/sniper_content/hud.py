@@ -2,6 +2,7 @@
 
 from . import guns
 from .basics import WEAPON_LAYER, audio, euler, mesh, obj, ref, vec
+from .rifle_display import display_rifle
 from .prefabs import ZOOM_STEPS
 from .levels import FREE_ROAM_OBJECTIVE
 
@@ -413,12 +414,13 @@ SHOWCASE_TURN = euler(0, 125, 30)
 
 def gun_showcase():
     """The camera that shows the rifle won after levels 1 and 5, with both rifles before it.
-    It draws over the player's view and rifle, on its own sky, while the won-gun panel is up."""
+    It draws over the player's view and rifle, on its own sky, while the won-gun panel is up;
+    the won rifle puts itself together and fires as it is shown."""
     def rifle_model(k):
         # Held at its middle: a shop rifle's barrel reaches about a quarter metre further
         # forward of the grip than its stock reaches back.
-        return obj("Model", layer=WEAPON_LAYER, position=vec(0, 0.04, -0.27),
-                   components=[mesh(guns.GUNS[k - 1].model)])
+        return display_rifle(guns.GUNS[k - 1], "GunUnlockedCamera/Rifle %d/Model" % k,
+                             layer=WEAPON_LAYER, position=vec(0, 0.04, -0.27))
 
     return obj("GunUnlockedCamera", active=False, position=vec(0, -500, 0), components=[
         {"type": "Camera", "fieldOfView": 35, "depth": 2, "clearColor": True,

@@ -2,6 +2,7 @@
 and their prisoner, the player's rig, the jeep and the helicopter."""
 
 from . import guns
+from .rifle_display import bolt, scope
 from .basics import (ANIMAL_TAG, ATTACKER_TAG, COUNT_MARKER, EYE_HEIGHT, GUARD_TAG,
                      IGNORE_RAYCAST_LAYER, SPOOKED_TAG, WALKER_TAG, WEAPON_LAYER, ZONE_TAG, audio,
                      box_mesh, euler, mesh, num, obj, ref, vec)
@@ -460,11 +461,8 @@ def gun_parts(number, gun):
     bolt that the bolt cycle works, and its scope beside it. Only the equipped gun's are shown."""
     shown = number == 1  # until the rifle's gunstate equips the chosen one
     body = obj("Gun %d" % number, layer=WEAPON_LAYER, active=shown,
-               components=[mesh(gun.model + " body")], children=[
-                   obj("Bolt", layer=WEAPON_LAYER, components=[mesh(gun.model + " bolt")])])
-    scope = obj("Gun %d Scope" % number, layer=WEAPON_LAYER, active=shown,
-                components=[mesh(gun.model + " scope")])
-    return [body, scope]
+               components=[mesh(gun.model + " body")], children=[bolt(gun, WEAPON_LAYER)])
+    return [body, scope(gun, "Gun %d Scope" % number, WEAPON_LAYER, active=shown)]
 
 
 def rifle():
