@@ -172,16 +172,17 @@ TEST_F(RifleInHand, TheWonRifleIsShownPuttingItselfTogetherAndFiring) {
     UIController* ui = UIController::instance.get();
     ASSERT_NE(ui, nullptr);
     ui->ShowUnlockedGun();
-    SceneObject* shown = nullptr;
+    sniperAnimationsPlay* show = nullptr;
     for (const auto& model : ui->gunsUnlockedModel)
-      if (model && model->activeInHierarchy()) shown = model.get();
-    ASSERT_NE(shown, nullptr);
+      if (model && model->activeInHierarchy())
+        show = model->GetComponentInChildren<sniperAnimationsPlay>();
+    ASSERT_NE(show, nullptr);
+    SceneObject* shown = &show->object();
     // The rifle the player is about to hold: the same body as the rifle's entry for that gun.
     const gunstate::SniperManager& entry = StateOf(level)->snipers[c.prize - 1];
     EXPECT_EQ(MeshOf(shown), MeshOf(entry.gunBig));
-    auto* show = shown->GetComponent<sniperAnimationsPlay>();
     auto* animator = shown->GetComponent<platform::Animator>();
-    ASSERT_TRUE(show && animator && show->muzzleObject);
+    ASSERT_TRUE(animator && show->muzzleObject);
     EXPECT_FALSE(show->muzzleObject->activeSelf());
     support::RunFor(level.engine, show->delayPlay + 0.1);
     EXPECT_EQ(animator->currentState(), "assemble");
