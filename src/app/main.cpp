@@ -2,6 +2,7 @@
 // log and the saved preferences, and runs the loop.
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -33,6 +34,7 @@
 #include "platform/services/WebLinks.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/PrefsStore.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/PointerRouter.h"
 #include "platform/ui/UiRenderer.h"
 
@@ -41,6 +43,8 @@ namespace {
 using platform::Log;
 
 constexpr int kExitBadUsage = 2;
+// The run ended with progress the disk would not take.
+constexpr int kExitUnsaved = 3;
 
 constexpr char kUsage[] =
     "Usage: sniper [options]\n"
@@ -89,6 +93,7 @@ struct Options {
   bool dtGiven = false;
   int width = 1280;
   int height = 720;
+  bool sizeGiven = false;
   bool fullscreen = false;
   std::optional<double> screenshotAt;
   std::string screenshotFile;
@@ -158,6 +163,7 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
       if (!value(v) || !ParseNumber(v, n) || n < 160 || n > 16384)
         return flag + " needs a size from 160 to 16384";
       (flag == "--width" ? o.width : o.height) = n;
+      o.sizeGiven = true;
     } else if (flag == "--fullscreen") {
       o.fullscreen = true;
     } else if (flag == "--screenshot-at") {
@@ -165,7 +171,7 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
       char* end = nullptr;
       if (!value(v)) return "--screenshot-at needs SECONDS and FILE";
       at = std::strtod(v.c_str(), &end);
-      if (v.empty() || end != v.c_str() + v.size() || at < 0)
+      if (v.empty() || end != v.c_str() + v.size() || !std::isfinite(at) || at < 0)
         return "--screenshot-at needs SECONDS >= 0 and FILE";
       if (!value(o.screenshotFile) || o.screenshotFile.empty())
         return "--screenshot-at needs SECONDS and FILE";
@@ -203,6 +209,16 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
   }
   if (o.bot && !o.script.empty()) return "--bot and --script both play; give one of them";
   return {};
+}
+
+// Options that only a window uses are said to do nothing headless, rather than dropped unseen.
+void WarnWindowOnlyOptions(const Options& o) {
+  if (!o.headless) return;
+  if (o.fullscreen) std::cerr << "sniper: --fullscreen does nothing with --headless (no window)\n";
+  if (o.screenshotAt)
+    std::cerr << "sniper: --screenshot-at does nothing with --headless (no window to take)\n";
+  if (o.sizeGiven)
+    std::cerr << "sniper: --width and --height do nothing with --headless (no window)\n";
 }
 
 void DumpPrefs(const platform::PrefsStore& store) {
@@ -268,12 +284,20 @@ int main(int argc, char** argv) {
     std::cout << "Sniper Ridge, a first-person sniper hunting game.\n\n" << kUsage;
     return 0;
   }
+  WarnWindowOnlyOptions(options);
 
   const std::string dataDir = platform::DataDirectory::Resolve(options.dataDir);
   std::string why;
   if (dataDir.empty() || !platform::DataDirectory::Ensure(dataDir, &why)) {
     std::cerr << "sniper: no usable data folder: " << (dataDir.empty() ? "no home folder" : why)
               << "\n";
+    return 1;
+  }
+  // Two copies on one folder would overwrite each other's progress.
+  const std::unique_ptr<platform::DataDirectoryLock> dataLock =
+      platform::DataDirectoryLock::Acquire(dataDir, &why);
+  if (!dataLock) {
+    std::cerr << "sniper: " << why << "\n";
     return 1;
   }
   Log::OpenFile(dataDir + "/sniper.log");
@@ -314,6 +338,11 @@ int main(int argc, char** argv) {
   platform::Engine engine(std::move(clock));
   engine.SetSeed(options.seed);
   engine.SetPrefs(prefs.get());
+  // The player hears of a save the disk refused; the game goes on and the value waits.
+  prefs->SetSaveFailedHandler([&engine](const std::string& failure) {
+    platform::Notice::Of(engine).Show("Progress could not be saved: " + failure +
+                                      ". The game keeps it and tries again.");
+  });
   engine.SetDataDirectory(dataDir);
   engine.SetAnalytics(&analytics);
   engine.SetAudio(&audio);
@@ -402,5 +431,11 @@ int main(int argc, char** argv) {
             " frames");
   if (options.dumpAnalytics) std::cout << analytics.EventsJson() << std::endl;
   if (options.dumpPrefs) DumpPrefs(*prefs);
+  prefs->SetSaveFailedHandler({});
+  if (!prefs->Flush()) {
+    std::cerr << "sniper: progress could not be saved in " << prefs->Path() << ": "
+              << prefs->SaveError() << "\n";
+    return kExitUnsaved;
+  }
   return 0;
 }

@@ -418,8 +418,8 @@ platform::Sequence GameManager::LevelComplete(float delay) {
   co_await platform::Wait(delay);
   if (!Settle()) co_return;
 
-  const int coinsNow = Prefs::GetInt(*this, PrefsKeys::totalcoins, 0) + 200;
-  Prefs::SetInt(*this, PrefsKeys::totalcoins, coinsNow);
+  const int coinsNow = Prefs::AddInt(*this, PrefsKeys::totalcoins, 200);
+  Log::Line("LevelComplete: 200 coins paid, totalcoins " + std::to_string(coinsNow));
 
   const int n = LevelNumber();
   if (UIController* hud = Hud()) {
@@ -437,7 +437,7 @@ platform::Sequence GameManager::LevelComplete(float delay) {
       if (n >= Prefs::GetInt(*this, key, 1)) Prefs::SetInt(*this, key, n + 1);
   }
 
-  if (coins) coins->SetText(std::to_string(Prefs::GetInt(*this, PrefsKeys::totalcoins, 0)));
+  if (coins) coins->SetText(std::to_string(coinsNow));
   if (mode() != LevelType::FreeRoamMode) LogProgression("Completed");
 }
 

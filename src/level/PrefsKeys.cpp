@@ -32,6 +32,11 @@ void SetInt(const platform::Component& from, const std::string& key, int value) 
   if (platform::PrefsStore* s = StoreOf(from)) s->SetInt(key, value);
 }
 
+int AddInt(const platform::Component& from, const std::string& key, int delta) {
+  platform::PrefsStore* s = StoreOf(from);
+  return s ? s->AddInt(key, delta) : delta;
+}
+
 std::string GetString(const platform::Component& from, const std::string& key,
                       const std::string& defaultValue) {
   platform::PrefsStore* s = StoreOf(from);

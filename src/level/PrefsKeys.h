@@ -41,6 +41,9 @@ namespace Prefs {
 
 int GetInt(const platform::Component& from, const std::string& key, int defaultValue = 0);
 void SetInt(const platform::Component& from, const std::string& key, int value);
+/// Adds `delta` (negative to spend) to the integer under `key` in one step of the store, the
+/// sum held within the integer's limits; returns the new value. Every coin change goes here.
+int AddInt(const platform::Component& from, const std::string& key, int delta);
 std::string GetString(const platform::Component& from, const std::string& key,
                       const std::string& defaultValue);
 void SetString(const platform::Component& from, const std::string& key, const std::string& value);

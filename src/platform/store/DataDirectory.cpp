@@ -1,6 +1,8 @@
 #include "platform/store/DataDirectory.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -74,6 +76,48 @@ bool DataDirectory::Ensure(const std::string& dir, std::string* error) {
 std::string DataDirectory::PrefsPath(const std::string& dir) {
   if (!dir.empty() && dir.back() == '/') return dir + kPrefsFileName;
   return dir + "/" + kPrefsFileName;
+}
+
+std::unique_ptr<DataDirectoryLock> DataDirectoryLock::Acquire(const std::string& dir,
+                                                              std::string* error) {
+  const std::string path = Below(dir, kLockFileName);
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (error)
+      *error = "cannot make the lock file " + path + ": " +
+               std::error_code(errno, std::generic_category()).message();
+    return nullptr;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    char holder[32] = {};
+    const ssize_t got = pread(fd, holder, sizeof holder - 1, 0);
+    close(fd);
+    if (error) {
+      if (err != EWOULDBLOCK) {
+        *error =
+            "cannot lock " + path + ": " + std::error_code(err, std::generic_category()).message();
+      } else {
+        std::string pid(holder, got > 0 ? static_cast<size_t>(got) : 0);
+        while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
+        *error = "another copy of the game is already using the data folder " + dir +
+                 (pid.empty() ? std::string() : " (process " + pid + ")") +
+                 "; close it first, or give this copy its own --data-dir";
+      }
+    }
+    return nullptr;
+  }
+  // The holder's process id, for the message a second copy shows.
+  const std::string pid = std::to_string(getpid()) + "\n";
+  if (ftruncate(fd, 0) == 0) {
+    const ssize_t wrote = pwrite(fd, pid.data(), pid.size(), 0);
+    (void)wrote;
+  }
+  return std::unique_ptr<DataDirectoryLock>(new DataDirectoryLock(fd));
+}
+
+DataDirectoryLock::~DataDirectoryLock() {
+  close(fd_);
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -22,6 +23,26 @@ class DataDirectory {
 
   /// The store file inside `dir`.
   static std::string PrefsPath(const std::string& dir);
+};
+
+/// Keeps a second copy of the game off a data directory while alive: two copies would fight
+/// over every saved key. It holds the lock file `prefs.sqlite.lock` beside the store with an
+/// advisory lock, which the system lets go when the process ends, however it ends.
+class DataDirectoryLock {
+ public:
+  static constexpr char kLockFileName[] = "prefs.sqlite.lock";
+
+  /// Takes the lock of `dir`. Null when another process holds it, or the file cannot be made;
+  /// `error` then says which (naming the folder, and the holder's process id when known).
+  static std::unique_ptr<DataDirectoryLock> Acquire(const std::string& dir, std::string* error);
+
+  ~DataDirectoryLock();
+  DataDirectoryLock(const DataDirectoryLock&) = delete;
+  DataDirectoryLock& operator=(const DataDirectoryLock&) = delete;
+
+ private:
+  explicit DataDirectoryLock(int fd) : fd_(fd) {}
+  int fd_;
 };
 
 }  // namespace platform

@@ -5,14 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -20,8 +25,6 @@
 namespace platform {
 namespace {
 
-// Another copy of the game may hold the file for a moment; wait for it rather than fail.
-constexpr int kBusyTimeoutMs = 2000;
 // The file itself, then what SQLite keeps next to it; a kept-aside store takes them all along so
 // it stays whole.
 constexpr const char* kStoreSuffixes[] = {"", "-wal", "-shm", "-journal"};
@@ -33,6 +36,48 @@ constexpr char kUpsertValue[] =
     "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
     "excluded.value";
 constexpr char kSelectAll[] = "SELECT key, value FROM kv ORDER BY key";
+// What is not a 32-bit integer counts as 0, and the sum stops at the limits, so a balance never
+// wraps round.
+constexpr char kAddValue[] =
+    "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = CASE WHEN "
+    "typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647 THEN "
+    "max(-2147483648, min(2147483647, value + excluded.value)) ELSE excluded.value END "
+    "RETURNING value";
+
+// How long a write waits for a lock once saves are already failing.
+constexpr int kQuickBusyTimeoutMs = 100;
+
+int SaturatedSum(int a, int b) {
+  const long long sum = static_cast<long long>(a) + b;
+  return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
+
+// What a key holds, for a message: the text "abc", the real number 2.5, a blob of 3 bytes.
+std::string Found(sqlite3_stmt* statement, int column) {
+  switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+      return "the integer " + std::to_string(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT: {
+      char number[32];
+      std::snprintf(number, sizeof number, "%g", sqlite3_column_double(statement, column));
+      return std::string("the real number ") + number;
+    }
+    case SQLITE_TEXT: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+      std::string shown(text ? text : "",
+                        static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+      const bool cut = shown.size() > 40;
+      shown.resize(std::min<size_t>(shown.size(), 40));
+      for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+      return "the text \"" + shown + (cut ? "...\"" : "\"");
+    }
+    case SQLITE_BLOB:
+      return "a blob of " + std::to_string(sqlite3_column_bytes(statement, column)) + " bytes";
+    default:
+      return "null";
+  }
+}
 
 std::string ErrnoText(int err) {
   return std::error_code(err, std::generic_category()).message();
@@ -146,14 +191,23 @@ struct PrefsStore::Impl {
   };
 
   std::string path;
+  Patience patience;
   sqlite3* db = nullptr;
   sqlite3_stmt* get = nullptr;
   sqlite3_stmt* put = nullptr;
+  sqlite3_stmt* add = nullptr;
   sqlite3_stmt* all = nullptr;
+  // Values the disk refused, newest for each key; they go with the next write that succeeds.
+  std::map<std::string, Value> unsaved;
+  std::string saveError;
+  SaveFailedHandler onSaveFailed;
+  // Keys whose stored value was of the wrong kind, told once each.
+  mutable std::set<std::string> toldWrongKind;
 
   ~Impl() {
     sqlite3_finalize(get);
     sqlite3_finalize(put);
+    sqlite3_finalize(add);
     sqlite3_finalize(all);
     sqlite3_close_v2(db);
   }
@@ -189,7 +243,7 @@ struct PrefsStore::Impl {
 
   int PrepareStatements() {
     for (auto [sql, statement] : {std::pair{kSelectValue, &get}, std::pair{kUpsertValue, &put},
-                                  std::pair{kSelectAll, &all}}) {
+                                  std::pair{kAddValue, &add}, std::pair{kSelectAll, &all}}) {
       const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
       if (rc != SQLITE_OK) return rc;
     }
@@ -212,7 +266,8 @@ struct PrefsStore::Impl {
     if (rc != SQLITE_OK) return Judge(rc, "open");
     sqlite3_extended_result_codes(db, 1);
     if (sqlite3_db_readonly(db, "main") == 1) return {Outcome::kFailed, "the file is read-only"};
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Another program may hold the file for a moment; wait for it rather than fail.
+    sqlite3_busy_timeout(db, patience.busyTimeoutMs);
 
     // Everything up to the journal mode only reads, so a file that is not ours is kept exactly
     // as it was found.
@@ -261,24 +316,94 @@ struct PrefsStore::Impl {
     if (db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   }
 
-  template <typename BindValue>
-  void Put(const std::string& key, BindValue bindValue) {
-    int moved = 0;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
-      // Writing on would land in a file nobody will open again.
-      Log::Line("prefs: could not save \"" + key + "\": " + path +
-                " was moved or deleted while the game ran");
-      return;
+  static void Bind(sqlite3_stmt* statement, int column, const Value& value) {
+    if (const int* number = std::get_if<int>(&value)) {
+      sqlite3_bind_int(statement, column, *number);
+    } else {
+      const std::string& text = std::get<std::string>(value);
+      sqlite3_bind_text64(statement, column, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
     }
-    sqlite3_bind_text64(put, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-    bindValue(put);
-    const int rc = sqlite3_step(put);
-    const std::string error = rc == SQLITE_DONE ? std::string() : Error();
-    sqlite3_reset(put);
-    sqlite3_clear_bindings(put);
-    if (rc != SQLITE_DONE)
-      Log::Line("prefs: could not save \"" + key + "\" in " + path + ": " + error);
   }
+
+  // Runs one bound statement to its end; the new value of a RETURNING statement goes to
+  // `returned`.
+  int Run(sqlite3_stmt* statement, int* returned) {
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+      if (returned) *returned = sqlite3_column_int(statement, 0);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
+  // One transaction: every waiting value, then the add (when `addKey` is given). Empty on
+  // success, else why it failed.
+  std::string TryWrite(const std::string* addKey, int delta, int* added) {
+    int moved = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
+      return "the file was moved or deleted while the game ran";
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (auto it = unsaved.begin(); rc == SQLITE_OK && it != unsaved.end(); ++it) {
+      sqlite3_bind_text64(put, 1, it->first.data(), it->first.size(), SQLITE_STATIC, SQLITE_UTF8);
+      Bind(put, 2, it->second);
+      rc = Run(put, nullptr);
+    }
+    if (rc == SQLITE_OK && addKey) {
+      sqlite3_bind_text64(add, 1, addKey->data(), addKey->size(), SQLITE_STATIC, SQLITE_UTF8);
+      sqlite3_bind_int(add, 2, delta);
+      rc = Run(add, added);
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return {};
+    const std::string why = Error();
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return why;
+  }
+
+  // Writes the waiting values and the add, trying a few times; once a save has failed, later
+  // writes try once, briefly, so the game does not stall on every save while the disk refuses.
+  // On failure for good the add is made in memory, everything waits, and the failure is told.
+  bool Write(const std::string& key, const std::string* addKey, int delta, int* added,
+             bool patient) {
+    const bool quick = !patient && !saveError.empty();
+    if (quick) sqlite3_busy_timeout(db, kQuickBusyTimeoutMs);
+    std::string why;
+    const int attempts = quick ? 1 : std::max(1, patience.attempts);
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+      if (attempt > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(patience.pauseMs * attempt));
+      why = TryWrite(addKey, delta, added);
+      if (why.empty()) break;
+    }
+    if (quick) sqlite3_busy_timeout(db, patience.busyTimeoutMs);
+    if (why.empty()) {
+      if (!saveError.empty())
+        Log::Line("prefs: saved to " + path + " again; the " + std::to_string(unsaved.size()) +
+                  " values that waited in memory are on disk");
+      unsaved.clear();
+      saveError.clear();
+      return true;
+    }
+    if (addKey) {
+      *added = SaturatedSum(IntNow(*addKey, 0), delta);
+      unsaved[*addKey] = *added;
+    }
+    saveError = why;
+    Log::Line("prefs: could not save \"" + key + "\" in " + path + ": " + why +
+              "; it is kept in memory and saved with the next write that succeeds");
+    if (onSaveFailed) onSaveFailed(why);
+    return false;
+  }
+
+  void Put(const std::string& key, Value value) {
+    unsaved[key] = std::move(value);
+    Write(key, nullptr, 0, nullptr, false);
+  }
+
+  // The value `key` holds now, waiting or stored; a stored value of the wrong kind is told.
+  int IntNow(const std::string& key, int defaultValue) const;
+  std::string TextNow(const std::string& key, const std::string& defaultValue) const;
+  void TellWrongKind(const std::string& key, sqlite3_stmt* statement, const char* wanted) const;
 
   // Hands the stored value to `use` when `key` exists.
   template <typename Use>
@@ -312,7 +437,49 @@ std::optional<std::string> TextOf(sqlite3_stmt* statement, int column) {
 
 }  // namespace
 
+void PrefsStore::Impl::TellWrongKind(const std::string& key, sqlite3_stmt* statement,
+                                     const char* wanted) const {
+  if (!toldWrongKind.insert(key).second) return;
+  Log::Line("prefs: \"" + key + "\" in " + path + " holds " + Found(statement, 0) + " where " +
+            wanted + " is kept; the game uses its default and the next save replaces it");
+}
+
+int PrefsStore::Impl::IntNow(const std::string& key, int defaultValue) const {
+  if (auto it = unsaved.find(key); it != unsaved.end()) {
+    const int* number = std::get_if<int>(&it->second);
+    return number ? *number : defaultValue;
+  }
+  int result = defaultValue;
+  Get(key, [&](sqlite3_stmt* statement) {
+    if (auto value = IntOf(statement, 0))
+      result = *value;
+    else
+      TellWrongKind(key, statement, "a 32-bit integer");
+  });
+  return result;
+}
+
+std::string PrefsStore::Impl::TextNow(const std::string& key,
+                                      const std::string& defaultValue) const {
+  if (auto it = unsaved.find(key); it != unsaved.end()) {
+    const std::string* text = std::get_if<std::string>(&it->second);
+    return text ? *text : defaultValue;
+  }
+  std::string result = defaultValue;
+  Get(key, [&](sqlite3_stmt* statement) {
+    if (auto value = TextOf(statement, 0))
+      result = std::move(*value);
+    else
+      TellWrongKind(key, statement, "a text");
+  });
+  return result;
+}
+
 std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path) {
+  return Open(path, Patience{});
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path, const Patience& patience) {
   const std::string folder = FolderOf(path);
   struct stat info;
   std::string unusable;
@@ -330,6 +497,7 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path) {
   for (int round = 0; round < 2; ++round) {
     auto impl = std::make_unique<Impl>();
     impl->path = path;
+    impl->patience = patience;
     const Impl::Attempt attempt = impl->Connect();
     if (attempt.outcome == Impl::Outcome::kOpened)
       return std::unique_ptr<PrefsStore>(new PrefsStore(std::move(impl)));
@@ -361,11 +529,7 @@ PrefsStore::PrefsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 PrefsStore::~PrefsStore() = default;
 
 int PrefsStore::GetInt(const std::string& key, int defaultValue) const {
-  int result = defaultValue;
-  impl_->Get(key, [&](sqlite3_stmt* statement) {
-    if (auto value = IntOf(statement, 0)) result = *value;
-  });
-  return result;
+  return impl_->IntNow(key, defaultValue);
 }
 
 int PrefsStore::GetInt(const std::string& key) const {
@@ -373,47 +537,67 @@ int PrefsStore::GetInt(const std::string& key) const {
 }
 
 void PrefsStore::SetInt(const std::string& key, int value) {
-  impl_->Put(key, [value](sqlite3_stmt* statement) { sqlite3_bind_int(statement, 2, value); });
+  impl_->Put(key, value);
+}
+
+int PrefsStore::AddInt(const std::string& key, int delta) {
+  impl_->IntNow(key, 0);  // tells of a value of the wrong kind before the sum replaces it
+  int added = 0;
+  impl_->Write(key, &key, delta, &added, false);
+  return added;
 }
 
 std::string PrefsStore::GetString(const std::string& key, const std::string& defaultValue) const {
-  std::string result = defaultValue;
-  impl_->Get(key, [&](sqlite3_stmt* statement) {
-    if (auto value = TextOf(statement, 0)) result = std::move(*value);
-  });
-  return result;
+  return impl_->TextNow(key, defaultValue);
 }
 
 void PrefsStore::SetString(const std::string& key, const std::string& value) {
-  impl_->Put(key, [&value](sqlite3_stmt* statement) {
-    sqlite3_bind_text64(statement, 2, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
-  });
+  impl_->Put(key, value);
 }
 
 bool PrefsStore::HasKey(const std::string& key) const {
+  if (impl_->unsaved.contains(key)) return true;
   bool found = false;
   impl_->Get(key, [&found](sqlite3_stmt*) { found = true; });
   return found;
 }
 
 std::vector<PrefsStore::Entry> PrefsStore::All() const {
-  std::vector<Entry> entries;
+  std::map<std::string, Value> merged;
   sqlite3_stmt* statement = impl_->all;
   int rc;
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
     std::optional<std::string> key = TextOf(statement, 0);
     if (!key) continue;
     if (auto number = IntOf(statement, 1))
-      entries.emplace_back(std::move(*key), *number);
+      merged.emplace(std::move(*key), *number);
     else if (auto text = TextOf(statement, 1))
-      entries.emplace_back(std::move(*key), std::move(*text));
+      merged.emplace(std::move(*key), std::move(*text));
     else
       Log::Line("prefs: \"" + *key + "\" in " + impl_->path +
                 " holds neither a 32-bit integer nor a text; left out");
   }
   if (rc != SQLITE_DONE) Log::Line("prefs: could not list " + impl_->path + ": " + impl_->Error());
   sqlite3_reset(statement);
-  return entries;
+  for (const auto& [key, value] : impl_->unsaved) merged[key] = value;
+  return {std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end())};
+}
+
+bool PrefsStore::HasUnsaved() const {
+  return !impl_->unsaved.empty();
+}
+
+const std::string& PrefsStore::SaveError() const {
+  return impl_->saveError;
+}
+
+bool PrefsStore::Flush() {
+  if (impl_->unsaved.empty()) return true;
+  return impl_->Write(impl_->unsaved.begin()->first, nullptr, 0, nullptr, true);
+}
+
+void PrefsStore::SetSaveFailedHandler(SaveFailedHandler handler) {
+  impl_->onSaveFailed = std::move(handler);
 }
 
 const std::string& PrefsStore::Path() const {

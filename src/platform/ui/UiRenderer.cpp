@@ -4,6 +4,7 @@
 
 #include "platform/render/Draw2D.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/Widgets.h"
@@ -76,6 +77,16 @@ void UiRenderer::Submit(Engine& engine) {
       const TextPlacement p = PlaceText(e, height);
       draw.FittedText(p.rect, e.text->text, p.size, p.minSize, c, e.text->alignment);
     }
+  }
+  // A notice lies over the whole interface, in a strip across the top, clear of the HUD's
+  // corner buttons.
+  if (const std::string_view notice = Notice::Of(engine).Current(); !notice.empty()) {
+    const float textSize = std::max(16.0f, height * 0.032f);
+    const ScreenRect strip{width * 0.15f, height * 0.12f, width * 0.7f, textSize * 3.2f};
+    draw.Quad(strip, Color{0.05f, 0.05f, 0.05f, 0.85f});
+    draw.Text({strip.x + textSize * 0.6f, strip.y, strip.width - textSize * 1.2f, strip.height},
+              std::string(notice), textSize, Color{1, 0.85f, 0.4f, 1},
+              TextAlignment::kMiddleCenter);
   }
 }
 

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +21,7 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -470,25 +473,166 @@ TEST_F(PrefsStoreTest, NoStoreInReadOnlyPlaces) {
   EXPECT_TRUE(Kept().empty());
 }
 
-// A save that cannot reach the disk is reported with the key and file, and the value saved
-// before it stays.
-TEST_F(PrefsStoreTest, FailedSaveKeepsTheLastValue) {
+// Ways the disk refuses a save, each switched on and off again by a test.
+class Refusal {
+ public:
+  virtual ~Refusal() = default;
+  virtual void Start(const std::string& path) = 0;
+  virtual void Stop() = 0;
+};
+
+// Another program holds the write lock.
+class HeldLock : public Refusal {
+ public:
+  void Start(const std::string& path) override {
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other_), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  void Stop() override {
+    sqlite3_exec(other_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other_);
+  }
+
+ private:
+  sqlite3* other_ = nullptr;
+};
+
+// No file may grow: what a full disk looks like to the game.
+class FullDisk : public Refusal {
+ public:
+  void Start(const std::string&) override {
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_), 0);
+    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit none = saved_;
+    none.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+  }
+  void Stop() override {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t oldHandler_ = SIG_DFL;
+};
+
+// A save the disk refuses is tried again, told (log with file and SQLite's error, and the
+// handler), and kept in memory: reads give it, and the next write that succeeds takes it along.
+TEST_F(PrefsStoreTest, RefusedSavesWaitInMemoryAndGoWithTheNextWrite) {
+  HeldLock heldLock;
+  FullDisk fullDisk;
+  for (Refusal* refusal : std::initializer_list<Refusal*>{&heldLock, &fullDisk}) {
+    SCOPED_TRACE(refusal == &heldLock ? "a held lock" : "a full disk");
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    {
+      auto store = PrefsStore::Open(path_, {.busyTimeoutMs = 50, .attempts = 3, .pauseMs = 5});
+      ASSERT_NE(store, nullptr);
+      std::vector<std::string> told;
+      store->SetSaveFailedHandler([&told](const std::string& why) { told.push_back(why); });
+      EXPECT_EQ(store->AddInt("totalcoins", 200), 200);
+      store->SetInt("volume", 1);
+
+      refusal->Start(path_);
+      LogCapture log;
+      EXPECT_EQ(store->AddInt("totalcoins", 200), 400);
+      store->SetString("name", "Ann");
+      EXPECT_EQ(store->GetInt("totalcoins"), 400);
+      EXPECT_EQ(store->GetString("name", ""), "Ann");
+      EXPECT_TRUE(store->HasKey("name"));
+      EXPECT_TRUE(store->HasUnsaved());
+      ASSERT_EQ(told.size(), 2u);
+      EXPECT_FALSE(store->SaveError().empty());
+      EXPECT_EQ(told[0], store->SaveError());
+      EXPECT_TRUE(log.Contains("could not save \"totalcoins\" in " + path_ + ": " + told[0]));
+      const std::vector<PrefsStore::Entry> memory = {
+          {"name", "Ann"}, {"totalcoins", 400}, {"volume", 1}};
+      EXPECT_EQ(store->All(), memory);
+      EXPECT_FALSE(store->Flush());
+      refusal->Stop();
+
+      store->SetInt("volume", 2);
+      EXPECT_FALSE(store->HasUnsaved());
+      EXPECT_TRUE(store->SaveError().empty());
+      EXPECT_TRUE(store->Flush());
+      EXPECT_TRUE(log.Contains("values that waited in memory are on disk"));
+    }
+    auto reopened = PrefsStore::Open(path_);
+    ASSERT_NE(reopened, nullptr);
+    const std::vector<PrefsStore::Entry> saved = {
+        {"name", "Ann"}, {"totalcoins", 400}, {"volume", 2}};
+    EXPECT_EQ(reopened->All(), saved);
+  }
+}
+
+// The lock of another program that lets go within the wait costs nothing.
+TEST_F(PrefsStoreTest, ALockLetGoSoonIsWaitedFor) {
+  auto store = PrefsStore::Open(path_, {.busyTimeoutMs = 20, .attempts = 20, .pauseMs = 10});
+  ASSERT_NE(store, nullptr);
+  HeldLock lock;
+  lock.Start(path_);
+  std::thread letGo([&lock] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    lock.Stop();
+  });
+  store->SetInt("volume", 3);
+  letGo.join();
+  EXPECT_FALSE(store->HasUnsaved());
+  EXPECT_EQ(PrefsStore::Open(path_)->GetInt("volume"), 3);
+}
+
+// Adds from two writers at once all count: each is one statement, not a read and a write.
+TEST_F(PrefsStoreTest, AddsFromTwoWritersAllCount) {
+  ASSERT_NE(PrefsStore::Open(path_), nullptr);
+  constexpr int kAdds = 150;
+  auto writer = [this] {
+    auto store = PrefsStore::Open(path_);
+    ASSERT_NE(store, nullptr);
+    for (int i = 0; i < kAdds; ++i) store->AddInt("totalcoins", 1);
+    EXPECT_FALSE(store->HasUnsaved());
+  };
+  std::thread a(writer), b(writer);
+  a.join();
+  b.join();
+  EXPECT_EQ(PrefsStore::Open(path_)->GetInt("totalcoins"), 2 * kAdds);
+}
+
+TEST_F(PrefsStoreTest, AddsStopAtTheIntegersLimits) {
   auto store = PrefsStore::Open(path_);
   ASSERT_NE(store, nullptr);
-  store->SetInt("volume", 1);
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  {
-    LogCapture log;
-    store->SetInt("volume", 2);
-    EXPECT_TRUE(log.Contains("could not save \"volume\" in " + path_));
-  }
-  EXPECT_EQ(store->GetInt("volume"), 1);
-  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
-  store->SetInt("volume", 3);
-  EXPECT_EQ(store->GetInt("volume"), 3);
+  store->SetInt("totalcoins", 2147483600);
+  EXPECT_EQ(store->AddInt("totalcoins", 200), INT_MAX);
+  EXPECT_EQ(store->AddInt("totalcoins", 200), INT_MAX);
+  EXPECT_EQ(store->AddInt("totalcoins", -INT_MAX), 0);
+  store->SetInt("debt", INT_MIN + 5);
+  EXPECT_EQ(store->AddInt("debt", -100), INT_MIN);
+  EXPECT_EQ(store->AddInt("fresh", -7), -7);
+  EXPECT_EQ(PrefsStore::Open(path_)->GetInt("totalcoins", -1), 0);
+}
+
+// A key that holds something other than what the game keeps there reads as the default; the
+// log says once which key and what it held.
+TEST_F(PrefsStoreTest, WrongKindsAreToldOnceAndAddsStartFromZero) {
+  ASSERT_NE(PrefsStore::Open(path_), nullptr);
+  Exec(path_,
+       "INSERT INTO kv VALUES('totalcoins', 'lots'), ('volume', 2.5), ('guns2', x'0102'), "
+       "('name', 7), ('huge', 4294967296)");
+  auto store = PrefsStore::Open(path_);
+  ASSERT_NE(store, nullptr);
+  LogCapture log;
+  EXPECT_EQ(store->GetInt("volume", 9), 9);
+  EXPECT_EQ(store->GetInt("volume", 9), 9);
+  EXPECT_EQ(store->GetInt("guns2"), 0);
+  EXPECT_EQ(store->GetInt("huge", -1), -1);
+  EXPECT_EQ(store->GetString("name", "none"), "none");
+  EXPECT_EQ(store->AddInt("totalcoins", 200), 200);
+  EXPECT_EQ(store->AddInt("totalcoins", 200), 400);
+  EXPECT_EQ(log.Count("\"volume\" in " + path_ + " holds the real number 2.5"), 1);
+  EXPECT_EQ(log.Count("\"guns2\" in " + path_ + " holds a blob of 2 bytes"), 1);
+  EXPECT_EQ(log.Count("\"huge\" in " + path_ + " holds the integer 4294967296"), 1);
+  EXPECT_EQ(log.Count("\"name\" in " + path_ + " holds the integer 7 where a text is kept"), 1);
+  EXPECT_EQ(log.Count("\"totalcoins\" in " + path_ + " holds the text \"lots\""), 1);
 }
 
 TEST_F(PrefsStoreTest, SaveAfterTheFileWasMovedIsReported) {

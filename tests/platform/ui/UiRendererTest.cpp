@@ -11,6 +11,7 @@
 #include "platform/render/Draw2D.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/Widgets.h"
@@ -110,3 +111,24 @@ TEST(UiRendererTest, TextsGrowAndShrinkWithTheCanvasAndKeepTheirAlignment) {
 }
 
 }  // namespace
+
+// A notice lies over the interface for its seconds of real time, paused or not, then goes.
+TEST(UiRendererTest, ANoticeShowsOverEverythingForItsTime) {
+  platform::Engine engine;
+  engine.NewScene();
+  engine.time().SetTimeScale(0);
+  platform::Notice::Of(engine).Show("Progress could not be saved", 1);
+  auto noticeDrawn = [&engine] {
+    platform::UiRenderer::Submit(engine);
+    for (const Draw2D::Command& c : Draw2D::Of(engine).commands())
+      if (c.text == "Progress could not be saved") return true;
+    return false;
+  };
+  engine.RunFrame();
+  EXPECT_TRUE(noticeDrawn());
+  engine.RunFrames(30);
+  EXPECT_TRUE(noticeDrawn());
+  engine.RunFrames(40);
+  EXPECT_FALSE(noticeDrawn());
+  EXPECT_TRUE(platform::Notice::Of(engine).Current().empty());
+}
