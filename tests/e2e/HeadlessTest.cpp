@@ -115,4 +115,35 @@ TEST(HeadlessTest, ScriptDrivesTheRunAndBrokenScriptsAreRefused) {
   EXPECT_NE(bad.err.find("bot.jsonl:2"), std::string::npos) << bad.err;
 }
 
+// Command lines that once slipped through: each is refused with a message, or, where only a
+// window would use the option, the run goes on and says the option does nothing.
+TEST(HeadlessTest, DoubtfulCommandLinesAreToldOf) {
+  const std::string data = e2e::FreshDataDir("doubtful");
+  const std::string hugeNumber = data + "/huge.jsonl";
+  std::FILE* f = std::fopen(hugeNumber.c_str(), "w");
+  std::fputs("{\"at\": 1e999, \"quit\": true}\n", f);
+  std::fclose(f);
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--script", data}, 2, data + ": is a folder, not an input script"},
+      {{"--script", "/dev/zero"}, 2, "/dev/zero: longer than 16 MB"},
+      {{"--script", hugeNumber}, 2, hugeNumber + ":1: not valid JSON (number overflow"},
+      {{"--screenshot-at", "nan", "x.png"}, 2, "--screenshot-at needs SECONDS >= 0 and FILE"},
+      {{"--screenshot-at", "inf", "x.png"}, 2, "--screenshot-at needs SECONDS >= 0 and FILE"},
+      {{"--fullscreen"}, 0, "--fullscreen does nothing with --headless"},
+      {{"--screenshot-at", "0.5", "x.png"}, 0, "--screenshot-at does nothing with --headless"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--headless", "--frames", "2", "--data-dir", data};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const e2e::RunResult r = RunSniper(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0] << " " << c.args[1 % c.args.size()];
+    EXPECT_NE(r.err.find("sniper: " + c.message), std::string::npos) << r.err;
+  }
+}
+
 }  // namespace

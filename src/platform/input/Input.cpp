@@ -1,6 +1,8 @@
 #include "platform/input/Input.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
@@ -180,6 +182,12 @@ void Input::Apply(const Event& e) {
       break;
     case Event::kTouchBegin: {
       if (Finger* old = FindFinger(e.code)) old->touch.phase = Touch::Ended;
+      if (touches_.size() >= kMaxFingers) {
+        if (!std::exchange(toldTooManyFingers_, true))
+          Log::Line("Input: more than " + std::to_string(kMaxFingers) +
+                    " fingers at once; the others are ignored until some lift");
+        break;
+      }
       Finger f;
       f.touch.fingerId = e.code;
       f.touch.phase = Touch::Began;

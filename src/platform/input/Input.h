@@ -132,6 +132,9 @@ class Input {
  public:
   /// The touch pad on the right half of the screen, used for aiming.
   static constexpr const char* kRightTouchPad = "RightTouchPad";
+  /// A touch screen tracks a few dozen fingers at most; fingers past this many are ignored,
+  /// which keeps every search over the fingers short.
+  static constexpr size_t kMaxFingers = 20;
 
   Input();
 
@@ -275,6 +278,7 @@ class Input {
   ScreenPoint mouseDelta_;
   float mouseWheel_ = 0;
   std::vector<Finger> touches_;
+  bool toldTooManyFingers_ = false;
   std::vector<VirtualTouchPad> pads_;
   std::vector<Button> buttons_;
   int screenWidth_ = 1280;

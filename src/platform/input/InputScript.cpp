@@ -1,11 +1,18 @@
 #include "platform/input/InputScript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cfloat>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
+#include <system_error>
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -49,14 +56,49 @@ bool Blank(std::string_view line) {
   return true;
 }
 
+// Parses one line as JSON; a key given twice in one object is refused, as in scene files,
+// since one of its values would be lost unseen.
+std::string ParseJson(std::string_view line, Json* out) {
+  std::vector<std::set<std::string>> keys;
+  std::string repeated;
+  const Json::parser_callback_t noteKeys = [&](int, Json::parse_event_t event, Json& parsed) {
+    if (event == Json::parse_event_t::object_start) {
+      keys.emplace_back();
+    } else if (event == Json::parse_event_t::object_end) {
+      if (!keys.empty()) keys.pop_back();
+    } else if (event == Json::parse_event_t::key && !keys.empty() && repeated.empty()) {
+      const std::string& key = parsed.get_ref<const std::string&>();
+      if (!keys.back().insert(key).second) repeated = key;
+    }
+    return true;
+  };
+  try {
+    *out = Json::parse(line, noteKeys);
+  } catch (const Json::parse_error& e) {
+    return "not valid JSON (column " + std::to_string(e.byte) + ")";
+  } catch (const Json::exception& e) {
+    // Numbers past the range of a double, and the like.
+    std::string what = e.what();
+    if (const size_t cut = what.find("] "); cut != std::string::npos) what.erase(0, cut + 2);
+    return "not valid JSON (" + what + ")";
+  }
+  if (!repeated.empty()) return Quoted(repeated) + " is given twice";
+  return {};
+}
+
+// A number that fits a float, for screen movements.
+bool ToFloat(const Json& j, float* out) {
+  if (!j.is_number()) return false;
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return false;
+  *out = static_cast<float>(d);
+  return true;
+}
+
 // Reads one line into `out`; returns what is wrong, empty when it is fine.
 std::string ParseLine(std::string_view line, InputAction* out) {
   Json j;
-  try {
-    j = Json::parse(line);
-  } catch (const Json::parse_error& e) {
-    return "not valid JSON (column " + std::to_string(e.byte) + ")";
-  }
+  if (std::string wrong = ParseJson(line, &j); !wrong.empty()) return wrong;
   if (!j.is_object()) return "expected a JSON object";
 
   std::string action;
@@ -103,10 +145,8 @@ std::string ParseLine(std::string_view line, InputAction* out) {
     out->kind = InputAction::Kind::kDrag;
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
       wrong = "\"drag\" must be [DX, DY] in pixels per second";
-    else
-      out->drag = {v[0].get<float>(), v[1].get<float>()};
-    if (wrong.empty() && (!std::isfinite(out->drag.x) || !std::isfinite(out->drag.y)))
-      wrong = "\"drag\" must be finite";
+    else if (!ToFloat(v[0], &out->drag.x) || !ToFloat(v[1], &out->drag.y))
+      wrong = "\"drag\" must be finite pixels per second";
   } else if (action == "aim") {
     out->kind = InputAction::Kind::kAim;
     wrong = text("an object path");
@@ -166,18 +206,39 @@ bool InputScript::Parse(std::string_view text, const std::string& fileName, Inpu
 }
 
 bool InputScript::Load(const std::string& path, InputScript* out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path + ": cannot open the input script";
+  auto fail = [&](const std::string& why) {
+    if (error) *error = path + ": " + why;
     return false;
+  };
+  auto errnoText = [] { return std::error_code(errno, std::generic_category()).message(); };
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail("cannot open the input script: " + errnoText());
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    return fail("is a folder, not an input script");
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    if (error) *error = path + ": cannot read the input script";
-    return false;
+  // Read in pieces up to the cap, so an endless device or pipe is stopped, not swallowed.
+  std::string text;
+  char piece[65536];
+  while (true) {
+    const ssize_t got = read(fd, piece, sizeof piece);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const std::string why = errnoText();
+      close(fd);
+      return fail("cannot read the input script: " + why);
+    }
+    if (got == 0) break;
+    text.append(piece, static_cast<size_t>(got));
+    if (text.size() > kMaxBytes) {
+      close(fd);
+      return fail("longer than " + std::to_string(kMaxBytes >> 20) +
+                  " MB; an input script is a list of lines, far shorter than that");
+    }
   }
-  return Parse(text.str(), path, out, error);
+  close(fd);
+  return Parse(text, path, out, error);
 }
 
 InputScriptPlayer::InputScriptPlayer(Engine& engine, InputScript script)

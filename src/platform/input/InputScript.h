@@ -38,6 +38,9 @@ struct InputAction {
 /// with '#' are skipped; times never go back.
 class InputScript {
  public:
+  /// Longer files are refused, so a device or a runaway file cannot fill the memory.
+  static constexpr size_t kMaxBytes = 16u << 20;
+
   /// Reads a script file. The whole file is checked; on any fault nothing is kept and `error`
   /// says "FILE:LINE: what is wrong".
   static bool Load(const std::string& path, InputScript* out, std::string* error);

@@ -64,6 +64,12 @@ TEST(InputScriptTest, EveryFaultNamesFileAndLine) {
       {R"({"at": 1, "hold": "R", "for": "1"})", R"("for" must be a number of seconds)"},
       {R"({"at": 1, "tap": "Play", "for": 1})", R"("for" only goes with "hold" or "drag")"},
       {R"({"at": 0.25, "key": "R"})", R"("at" 0.25 comes before the previous line's 0.5)"},
+      {R"({"at": 1e999, "quit": true})", "not valid JSON (number overflow parsing '1e999')"},
+      {R"({"at": 1, "drag": [1e300, 0], "for": 1})", R"("drag" must be finite pixels per second)"},
+      {"{\"at\": 1, \"tap\": \"\xff\"}", "not valid JSON (column 19)"},
+      {R"({"at": 1, "at": 2, "quit": true})", R"("at" is given twice)"},
+      {R"({"at": 1, "quit": true, "quit": true})", R"("quit" is given twice)"},
+      {R"({"at": 1, "drag": [1, 2], "for": 1, "for": 2})", R"("for" is given twice)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -112,7 +118,14 @@ TEST(InputScriptTest, LoadNamesTheFile) {
   EXPECT_EQ(error, broken + ":3: unknown key \"Enter\"");
   const std::string missing = kFixtures + "/no_such_script.jsonl";
   EXPECT_FALSE(InputScript::Load(missing, &script, &error));
-  EXPECT_EQ(error, missing + ": cannot open the input script");
+  EXPECT_EQ(error, missing + ": cannot open the input script: No such file or directory");
+  EXPECT_FALSE(InputScript::Load(kFixtures, &script, &error));
+  EXPECT_EQ(error, kFixtures + ": is a folder, not an input script");
+  // An endless device is cut off at the cap instead of filling the memory.
+  EXPECT_FALSE(InputScript::Load("/dev/zero", &script, &error));
+  EXPECT_EQ(error,
+            "/dev/zero: longer than 16 MB; an input script is a list of lines, far "
+            "shorter than that");
 }
 
 // An engine at 60 frames a second with input, a script player and a click counter.

@@ -181,6 +181,27 @@ TEST(InputTest, FingerPhasesOverFrames) {
   EXPECT_EQ(in.touchCount(), 0);
 }
 
+// A screen holds a few dozen fingers at most; a flood of them is cut off at the cap, so the
+// fingers already down go on as before and every search stays short.
+TEST(InputTest, FingersPastTheCapAreIgnored) {
+  Input in;
+  in.BeginFrame();
+  LogCapture log;
+  for (int id = 0; id < 5000; ++id) in.TouchBegin(id, 700, 300);
+  ASSERT_EQ(in.touchCount(), static_cast<int>(Input::kMaxFingers));
+  EXPECT_EQ(log.Count("fingers at once"), 1);
+  in.TouchMove(4999, 710, 300);  // one past the cap: never tracked
+  in.TouchMove(0, 720, 300);
+  EXPECT_EQ(in.GetTouch(0).deltaPosition, (ScreenPoint{20, 0}));
+  for (int i = 0; i < in.touchCount(); ++i) EXPECT_LT(in.GetTouch(i).fingerId, 20);
+
+  in.TouchEnd(0, 720, 300);
+  in.BeginFrame();
+  in.TouchBegin(7000, 100, 100);  // room again once one has lifted
+  ASSERT_EQ(in.touchCount(), static_cast<int>(Input::kMaxFingers));
+  EXPECT_EQ(in.GetTouch(in.touchCount() - 1).fingerId, 7000);
+}
+
 TEST(InputTest, TouchPadSumsFingersThatBeganOnIt) {
   Input in;  // 1280 x 720: the right pad starts at x = 640
   in.BeginFrame();
