@@ -174,8 +174,7 @@ void weaponselection::BuyWeapons() {
 void weaponselection::BuyConfirm() {
   if (!HasGun(CurrentItemNumber - 1)) return;
   const int price = totalGuns[CurrentItemNumber - 1].gunPrize;
-  Prefs::SetInt(*this, PrefsKeys::totalcoins,
-                Prefs::GetInt(*this, PrefsKeys::totalcoins, 0) - price);
+  Prefs::AddInt(*this, PrefsKeys::totalcoins, -price);
   const std::string key = PrefsKeys::guns(CurrentItemNumber);
   Prefs::SetInt(*this, key, 1);
   Log::Line("unlock" + std::to_string(CurrentItemNumber) + "/" +
