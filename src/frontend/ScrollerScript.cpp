@@ -1,9 +1,9 @@
 #include "frontend/ScrollerScript.h"
 
-#include "platform/core/ByName.h"
 #include "platform/core/Transform.h"
 #include "platform/kits/Utilities.h"
 #include "platform/tween/Tween.h"
+#include "weapon/DragRotateSlowDown.h"
 
 using platform::SceneObject;
 
@@ -24,8 +24,7 @@ SceneObject* ScrollerScript::Item(int index) const {
 void ScrollerScript::SetTurning(bool on) {
   if (!cube) return;
   if (auto* spin = cube->GetComponent<platform::AutoRotate>()) spin->SetEnabled(on);
-  if (platform::Component* drag = platform::ComponentNamed(*cube, "DragRotateSlowDown"))
-    drag->SetEnabled(on);
+  if (auto* drag = cube->GetComponent<DragRotateSlowDown>()) drag->SetEnabled(on);
 }
 
 void ScrollerScript::ScrollGuns(int previous, int next) {

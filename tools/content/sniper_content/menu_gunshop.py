@@ -12,6 +12,7 @@ from . import guns
 from .basics import euler, obj, ref, vec
 from .hud import (BOTTOM, BOTTOM_RIGHT, CENTRE, GOLD, LEFT, RED, RIGHT, WHITE, entry_animation,
                   full_screen, image, label, picture, rect, text)
+from .rifle_display import turntable as spun_turntable, turntable_pad_events
 
 # Where the rifle turns, within the stage, and where the off-stage ones wait: out of the gun
 # camera's sight on either side.
@@ -23,6 +24,8 @@ MODEL_MIDDLE = 0.25
 MODEL_SCALE = 0.8
 SLIDE_SECONDS = 0.35
 SPIN_DEGREES_PER_SECOND = 20
+# Where on the screen a drag spins the rifle: over the stage, between the arrows.
+TURNTABLE_PAD = ((0, 85), (640, 170))
 
 CARD = "Card"
 CARD_SIZE = (720, 190)
@@ -135,9 +138,8 @@ def gun_shop_content(panel, camera, stage):
                 components=[{"type": "MeshRenderer", "mesh": gun.model}])]))
     tx, ty, tz = TURNTABLE_AT
     stage_objects = [
-        obj("Turntable", position=vec(tx, ty, tz), components=[
-            {"type": "AutoRotate", "degreesPerSecond": vec(0, SPIN_DEGREES_PER_SECOND, 0)}],
-            children=models),
+        spun_turntable(turntable, models, position=vec(tx, ty, tz),
+                       auto_rate=SPIN_DEGREES_PER_SECOND),
         obj("Earlier", position=vec(tx - OFF_STAGE, ty, tz)),
         obj("Centre", position=vec(tx, ty, tz)),
         obj("Later", position=vec(tx + OFF_STAGE, ty, tz)),
@@ -180,7 +182,13 @@ def gun_shop_content(panel, camera, stage):
         "selection": [ref(content + "/Pips/Gun %d/Highlight" % (k + 1))
                       for k in range(len(guns.GUNS))]}]))
 
+    pad_at, pad_size = TURNTABLE_PAD
+    pad = obj("Turntable Pad", components=[
+        rect(CENTRE, pad_at, pad_size),
+        dict([("type", "Button")] + list(turntable_pad_events(turntable).items()))])
     children = [
+        # First, so the arrows and the card lie over it.
+        pad,
         _shop_button("ChnageGunPrevious", _shop_call("ChnageGunPrevious", shop), CENTRE,
                      (-400, 60), (90, 110), "<", font=56),
         _shop_button("ChangeGunNext", _shop_call("ChangeGunNext", shop), CENTRE, (400, 60),

@@ -50,8 +50,8 @@ def display_rifle(gun, path, *, layer=None, active=True, position=None, rotation
                children=[scope(gun, "Scope", layer), bolt(gun, layer), flash])
 
 
-def turntable(path, children, *, layer=None, position=None, rotation=None, speed_slider=None,
-              speed_label=None):
+def turntable(path, children, *, layer=None, position=None, rotation=None,
+              auto_rate=TURNTABLE_AUTO_RATE, speed_slider=None, speed_label=None):
     """The turntable at `path` (its own name last) carrying `children`: it turns by itself and
     the player spins it by a drag on the pad that `turntable_pad_events` wires to it."""
     name = path.rsplit("/", 1)[-1]
@@ -62,7 +62,7 @@ def turntable(path, children, *, layer=None, position=None, rotation=None, speed
     if speed_label:
         drag["_text"] = ref(speed_label)
     return obj(name, layer=layer, position=position, rotation=rotation, components=[
-        {"type": "AutoRotate", "degreesPerSecond": vec(0, TURNTABLE_AUTO_RATE, 0)},
+        {"type": "AutoRotate", "degreesPerSecond": vec(0, auto_rate, 0)},
         drag,
     ], children=children)
 
