@@ -14,8 +14,8 @@ import importlib
 import importlib.util
 
 from .basics import euler, mesh, obj, ref, vec
-from .hud import (BOTTOM, BOTTOM_LEFT, BOTTOM_RIGHT, CENTRE, GOLD, LEFT, RIGHT, TOP, TOP_LEFT,
-                  full_screen, image, label, picture, rect, text)
+from .hud import (BOTTOM, BOTTOM_LEFT, BOTTOM_RIGHT, CENTRE, GOLD, LEFT, LEFT_ALIGNED, RIGHT,
+                  TOP, TOP_LEFT, full_screen, image, label, picture, rect, text)
 from .levels import LEVEL_TABLES
 
 CONTROLLER = "MainMenuController"
@@ -131,7 +131,7 @@ def tween(*, move=None, scale=False, fade=False, seconds=PANEL_SECONDS, delay=0.
 
 def screen(name, children, *, colour=DARK, components=(), active=False, title=None):
     kids = [label(title, TOP, (0, -95), 44, GOLD, name="Title")] if title else []
-    return obj(name, active=active, components=[full_screen(), image("panel", colour)]
+    return obj(name, active=active, components=[full_screen(), image(None, colour)]
                + list(components), children=kids + list(children))
 
 
@@ -142,8 +142,8 @@ def status_bar():
                                         picture("panel", (0, 0, 0, 0.45))], children=[
         label("SNIPER RIDGE", LEFT, (24, 0), 28, GOLD, name="Name"),
         # The balance follows every change within a frame, a purchase in the gun shop too.
-        obj("Coins", components=[rect(RIGHT, (-24, 0), (150, 40)), text("0", 30, GOLD),
-                                 {"type": "matchcoins"}],
+        obj("Coins", components=[rect(RIGHT, (-24, 0), (150, 40)),
+                                 text("0", 30, GOLD, LEFT_ALIGNED), {"type": "matchcoins"}],
             children=[obj("Icon", components=[rect(LEFT, (-48, 0), (40, 40)), picture("coin")])]),
     ])
 
@@ -244,7 +244,7 @@ def level_panel(mode, name, list_name):
         row, column = divmod(k, LEVEL_COLUMNS)
         x = (column - (LEVEL_COLUMNS - 1) / 2) * step
         buttons.append(menu_button(
-            "%s Level %d" % (mode, k + 1), None, CENTRE, (round(x), 150 - row * step),
+            "%s Level %d" % (mode, k + 1), None, CENTRE, (round(x), round((1 - row) * step - 21)),
             (LEVEL_BUTTON, LEVEL_BUTTON), str(k + 1), font=36, interactable=False,
             calls=[on_click("SetImage", k + 1, target=path + "/Map/Levels/%s Level %d"
                             % (mode, k + 1), component="SetLevelImage")],
@@ -252,14 +252,14 @@ def level_panel(mode, name, list_name):
                     "leveltext": texts}]))
     levels = obj("Levels", components=[rect(CENTRE, (0, 0), (1280, 420))], children=buttons)
     map_ = obj("Map", components=[
-        rect(CENTRE, (0, -10), (1120, 440)), image("panel", (0.2, 0.3, 0.18, 0.9)),
+        rect(CENTRE, (0, -20), (1120, 420)), image("panel", (0.2, 0.3, 0.18, 0.9)),
         {"type": "levelsBox", "levels": ref(path + "/Map/Levels")},
         {"type": "TweenAlpha", "from": 0, "to": 0.9, "duration": 0.3,
          "onFinished": [{"target": ref(path + "/Map"), "component": "levelsBox",
                          "method": "EnableLevels"}]}], children=[levels])
     return screen("LevelSelection " + mode, [
         map_,
-        label("", BOTTOM, (0, 150), 26, name="About", size=(900, 40)),
+        label("", BOTTOM, (0, 70), 26, name="About", size=(640, 40)),
         menu_button("LevelselectionBack", "LevelselectionBack", BOTTOM_LEFT, (40, 40),
                     (220, 80), "Back"),
         menu_button("BackToMM", "BackToMM", BOTTOM_RIGHT, (-40, 40), (260, 80), "Main Menu"),
@@ -305,8 +305,8 @@ def fade():
 # --- The backdrop and the scene --------------------------------------------------------------
 
 def backdrop():
-    """A clearing at dusk behind the main menu: a deer at the edge of the trees, a rifle on its
-    rest in front, the camera slowly circling."""
+    """A clearing at dusk behind the main menu: a deer at the edge of the trees, the camera
+    slowly circling."""
     trees = []
     for k, (x, z, kind) in enumerate([(-9, 14, "tree pine"), (-4, 18, "tree oak"),
                                       (3, 20, "tree pine"), (9, 15, "tree pine"),
@@ -327,9 +327,7 @@ def backdrop():
         obj("Backdrop", children=[
             obj("Ground", position=vec(0, -0.1, 0), components=[mesh("box:80,0.2,80", "grass")]),
             obj("Deer", position=vec(1.5, 0, 9), rotation=euler(0, -120), components=[mesh("deer")]),
-            obj("Rifle", position=vec(0.6, 1.05, 1.6), rotation=euler(0, 70, 8),
-                components=[mesh("rifle")]),
-            obj("Rest", position=vec(0.6, 0, 1.6), components=[mesh("crate")]),
+            obj("Log", position=vec(-1.5, 0, 3), rotation=euler(0, 25), components=[mesh("log")]),
         ] + trees + rocks),
         obj("Pivot", position=vec(0, 1.2, 6)),
         obj("Main Camera", position=vec(-6, 2.5, -4), components=[
