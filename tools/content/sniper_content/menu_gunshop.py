@@ -12,7 +12,7 @@ from . import guns
 from .basics import euler, obj, ref, vec
 from .hud import (BOTTOM, BOTTOM_RIGHT, CENTRE, GOLD, LEFT, RED, RIGHT, WHITE, entry_animation,
                   full_screen, image, label, picture, rect, text)
-from .rifle_display import turntable as spun_turntable, turntable_pad_events
+from .rifle_display import display_rifle, turntable as spun_turntable, turntable_pad_events
 
 # Where the rifle turns, within the stage, and where the off-stage ones wait: out of the gun
 # camera's sight on either side.
@@ -131,11 +131,12 @@ def gun_shop_content(panel, camera, stage):
 
     models = []
     for k, gun in enumerate(guns.GUNS):
-        # The carousel moves the holder; the model inside it lies across the view.
+        # The carousel moves the holder; the model inside it lies across the view, and puts
+        # itself together and fires each time it comes onto the turntable.
+        holder = turntable + "/Rifle %d" % (k + 1)
         models.append(obj("Rifle %d" % (k + 1), active=k == 0, children=[
-            obj("Model", position=vec(-MODEL_MIDDLE * MODEL_SCALE, 0, 0), rotation=euler(0, 90),
-                scale=vec(MODEL_SCALE, MODEL_SCALE, MODEL_SCALE),
-                components=[{"type": "MeshRenderer", "mesh": gun.model}])]))
+            display_rifle(gun, holder + "/Model", position=vec(-MODEL_MIDDLE * MODEL_SCALE, 0, 0),
+                          rotation=euler(0, 90), scale=vec(MODEL_SCALE, MODEL_SCALE, MODEL_SCALE))]))
     tx, ty, tz = TURNTABLE_AT
     stage_objects = [
         spun_turntable(turntable, models, position=vec(tx, ty, tz),
