@@ -277,13 +277,17 @@ void MainMenuController::LevelselectionBack() {
 platform::Sequence MainMenuController::LevelselectionToModeSelection() {
   co_await platform::Wait(fadePanel ? fadePanel->duration : 0.0f);
   Toggle(fadePanel);
+  HideLevelPanels();
+  SetActive(statusBar, true);
+  inTWeen = false;
+  Toggle(ModeSelectionPanel);
+}
+
+void MainMenuController::HideLevelPanels() {
   SetActive(levelSelectPanel, false);
   SetActive(levelSelectionSafari, false);
   SetActive(levelSectionChallange, false);
   SetActive(levelSectionProMode, false);
-  SetActive(statusBar, true);
-  inTWeen = false;
-  Toggle(ModeSelectionPanel);
 }
 
 // ---- Instant switches ----
@@ -296,10 +300,7 @@ platform::Sequence MainMenuController::ShowMainMenu() {
   co_await platform::NextFrame();
   // Whichever mode's map was up goes, and the main menu comes back whole: its buttons left
   // with the transition that led away from it, and the status bar with the map.
-  SetActive(levelSelectPanel, false);
-  SetActive(levelSelectionSafari, false);
-  SetActive(levelSectionChallange, false);
-  SetActive(levelSectionProMode, false);
+  HideLevelPanels();
   SetActive(mainMenuPanel, true);
   SetActive(statusBar, true);
   MainButtonsTween();

@@ -115,6 +115,7 @@ class MainMenuController : public platform::Component {
   platform::Sequence Fade(float leadIn);
   void PlayClick();
   void ShowLevelPanel(int mode);
+  void HideLevelPanels();
   void LoadGameplayScene();
   void WriteChosenLevel();
   std::vector<platform::Ref<platform::SceneObject>>* LevelButtons(int mode);
