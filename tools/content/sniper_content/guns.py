@@ -24,33 +24,23 @@ DAILY_OFFER_GUN = 2
 
 
 class Rifle:
-    def __init__(self, name, price, fire_rate, bolt_time, model, looks):
+    def __init__(self, name, price, fire_rate, bolt_time, model):
         self.name = name
         self.price = price
         self.fire_rate = fire_rate
         self.bolt_time = bolt_time
         self.model = model
-        self.looks = looks  # a line for the shop and the README
 
     def shot_interval(self):
         """Seconds from one shot to the next when the trigger is held for it."""
         return max(self.fire_rate, ACTION_SECONDS)
 
-    def shots_per_minute(self):
-        return 60.0 / self.shot_interval()
-
-
 GUNS = [
-    Rifle("Ranger", 0, 1.7, 0.5, "rifle ranger",
-          "walnut hunting stock, blued barrel, small scope, ball bolt knob"),
-    Rifle("Timberline", 1500, 1.6, 0.45, "rifle timberline",
-          "dark laminated thumbhole stock, heavy stainless barrel, cheek rest, target scope"),
-    Rifle("Nightjar", 3000, 1.5, 0.38, "rifle nightjar",
-          "black rubber-coated stock, suppressor, box magazine, turret scope"),
-    Rifle("Longbow", 5000, 1.42, 0.3, "rifle longbow",
-          "tan skeleton chassis, long barrel with brake, bipod, long scope"),
-    Rifle("Thunderhead", 8000, 1.35, 0.25, "rifle thunderhead",
-          "olive heavy rifle, huge muzzle brake, big magazine, sunshade scope"),
+    Rifle("Ranger", 0, 1.7, 0.5, "rifle ranger"),
+    Rifle("Timberline", 1500, 1.6, 0.45, "rifle timberline"),
+    Rifle("Nightjar", 3000, 1.5, 0.38, "rifle nightjar"),
+    Rifle("Longbow", 5000, 1.42, 0.3, "rifle longbow"),
+    Rifle("Thunderhead", 8000, 1.35, 0.25, "rifle thunderhead"),
 ]
 
 # The fastest and slowest the shop's bars are scaled between.
@@ -78,7 +68,3 @@ def rating_bars(gun):
         ("Zoom", 1.0),
     ]
 
-
-def number_of(gun):
-    """The gun's 1-based number, as the store's "guns<N>" keys and `gunumber` count."""
-    return GUNS.index(gun) + 1
