@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/anim/Animation.h"
 #include "platform/kits/FirstPerson.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/scene/SceneFiles.h"
 #include "support/RunFor.h"
 #include "weapon/Gun.h"
 #include "weapon/gunstate.h"
@@ -190,6 +192,47 @@ TEST_F(RifleInHand, TheWonRifleIsShownPuttingItselfTogetherAndFiring) {
     EXPECT_EQ(animator->currentState(), "Fire");
     EXPECT_TRUE(show->muzzleObject->activeSelf()) << "the flash of its shot";
   }
+}
+
+TEST_F(RifleInHand, TheShopsBarsSayHowEachRifleReallyFires) {
+  StartedLevel level(kScenes[0], Mode::JungleMode, 2);
+  ASSERT_TRUE(level.loaded) << level.error;
+  const gunstate& state = *StateOf(level);
+  const Gun& gun = *state.gunqualties;
+  const auto* anim = gun.object().GetComponent<platform::Animation>();
+  ASSERT_TRUE(anim && anim->GetClip(gun.BoltPose));
+  // The rifle is ready again this long after a shot, whatever its fire rate says.
+  const float action = gun.CooldownTime + 0.9f * anim->GetClip(gun.BoltPose)->length();
+
+  platform::Engine menuEngine;
+  const platform::SceneFiles files(platform::SceneFiles::DefaultContentDir());
+  std::string error;
+  ASSERT_TRUE(files.LoadFile(files.contentDir() + "/scenes/menu.json",
+                             menuEngine.NewScene("Menu", 0), &error))
+      << error;
+  const auto* shop = menuEngine.scene().FindObjectOfType<weaponselection>();
+  ASSERT_NE(shop, nullptr);
+  ASSERT_EQ(shop->totalGuns.size(), state.snipers.size()) << "one gun list for shop and rifle";
+
+  for (size_t a = 0; a < state.snipers.size(); ++a)
+    for (size_t b = 0; b < state.snipers.size(); ++b) {
+      if (a == b) continue;
+      SCOPED_TRACE(shop->totalGuns[a].sniperName + " against " + shop->totalGuns[b].sniperName);
+      const float intervalA = std::max(state.snipers[a].fireRate, action);
+      const float intervalB = std::max(state.snipers[b].fireRate, action);
+      const weaponselection::GunSelection& barsA = shop->totalGuns[a];
+      const weaponselection::GunSelection& barsB = shop->totalGuns[b];
+      if (intervalA < intervalB) {
+        EXPECT_GT(barsA.fireRate, barsB.fireRate);
+      }
+      if (intervalA == intervalB) {
+        EXPECT_EQ(barsA.fireRate, barsB.fireRate);
+      }
+      // A case thrown earlier in the bolt cycle reads as a quicker bolt.
+      if (state.snipers[a].boltTime < state.snipers[b].boltTime) {
+        EXPECT_GT(barsA.accuracy, barsB.accuracy);
+      }
+    }
 }
 
 }  // namespace
