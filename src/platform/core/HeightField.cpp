@@ -1,11 +1,17 @@
 #include "platform/core/HeightField.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/core/Transform.h"
 
 namespace platform {
+namespace {
+std::string Metres(float m) {
+  return std::to_string(static_cast<long long>(m)) + " m";
+}
+}  // namespace
 
 SNIPER_COMPONENT_TYPE(HeightField, Component) {
   SNIPER_FIELD(resolution);
@@ -59,12 +65,18 @@ std::optional<FieldFault> HeightField::CheckFields() const {
                                         " samples a side, got " + std::to_string(resolution)};
   if (!(size.x > 0) || !(size.z > 0))
     return FieldFault{"size", "the width (x) and depth (z) must be more than 0"};
+  if (!(size.x <= kMaxExtent) || !(size.z <= kMaxExtent) || !(std::fabs(size.y) <= kMaxExtent))
+    return FieldFault{"size", "each of x, y and z must be within " + Metres(kMaxExtent)};
   if (heights.size() != SampleCount())
     return FieldFault{"heights", std::to_string(heights.size()) + " heights for resolution " +
                                      std::to_string(resolution) + ", which needs " +
                                      std::to_string(SampleCount()) + " (" +
                                      std::to_string(resolution) + " rows of " +
                                      std::to_string(resolution) + ")"};
+  for (size_t k = 0; k < heights.size(); ++k)
+    if (!(std::fabs(static_cast<double>(heights[k]) * size.y) <= kMaxExtent))
+      return FieldFault{"heights", "height " + std::to_string(k) + " times size y lies past " +
+                                       Metres(kMaxExtent)};
   return std::nullopt;
 }
 

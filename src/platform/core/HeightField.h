@@ -25,6 +25,9 @@ class HeightField : public Component {
 
   /// Resolutions past this are refused: the software rasteriser could not draw them anyway.
   static constexpr int kMaxResolution = 4097;
+  /// Metres the ground may span or rise at most: far past any landscape, and small enough that
+  /// sums and products of its sizes stay finite in single precision.
+  static constexpr float kMaxExtent = 1e6f;
 
   /// The two triangles of cell (i, j) as corner offsets, wound counter-clockwise seen from
   /// above. The cell is cut along the diagonal from (i+1, j) to (i, j+1), as the physics height
@@ -46,7 +49,8 @@ class HeightField : public Component {
   float HeightAt(float worldX, float worldZ) const;
 
   /// What a file gave that cannot make a ground: a resolution out of range, a size without
-  /// width or depth, or a height list of the wrong length.
+  /// width or depth or past kMaxExtent, a height list of the wrong length, or a height that
+  /// times size y lies past kMaxExtent.
   std::optional<FieldFault> CheckFields() const;
 };
 

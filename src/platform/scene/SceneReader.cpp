@@ -25,6 +25,9 @@ using Json = JsonValue;
 // Objects nest at most this deep, prefabs included: deep enough for any level, and a hostile
 // file cannot exhaust the stack.
 constexpr int kMaxDepth = 100;
+// Metres from the parent, and a scale factor: far past any level.
+constexpr float kMaxPosition = 1e6f;
+constexpr float kMaxScale = 1e4f;
 
 std::string Quoted(std::string_view s) {
   std::string out = "\"";
@@ -308,7 +311,14 @@ bool ReadObjectKey(std::string_view key, const Json& v, Node& node, const std::s
   } else if (key == "position" || key == "scale") {
     Vec3 p;
     if (!ToVec3(v, &p)) Fail(ctx, path, label, "expected [x, y, z], got " + Describe(v));
-    (key == "position" ? node.position : node.scale) = p;
+    // Bounded so that a hundred levels of parents and their products stay finite.
+    const bool isPosition = key == "position";
+    const float limit = isPosition ? kMaxPosition : kMaxScale;
+    if (!(std::fabs(p.x) <= limit && std::fabs(p.y) <= limit && std::fabs(p.z) <= limit))
+      Fail(ctx, path, label,
+           std::string("expected each of x, y and z within ") + (isPosition ? "1e6" : "1e4") +
+               ", got " + Describe(v));
+    (isPosition ? node.position : node.scale) = p;
   } else if (key == "rotation") {
     Vec3 e;
     if (!ToVec3(v, &e))

@@ -513,6 +513,24 @@ std::vector<BadCase> BadCases() {
        InLevels(
            R"({"name": "Level 3", "components": [{"type": "HeightField", "size": [0, 1, 10], "heights": [1, 2, 3, 4]}]})"),
        {level + "components[0] HeightField.size", "more than 0"}},
+      {"height field of a huge resolution",
+       InLevels(
+           R"({"name": "Level 3", "components": [{"type": "HeightField", "resolution": 2147483647}]})"),
+       {level + "components[0] HeightField.resolution", "from 2 to 4097"}},
+      {"height field as wide as a float goes",
+       InLevels(
+           R"({"name": "Level 3", "components": [{"type": "HeightField", "size": [3.4e38, 1, 3.4e38], "heights": [1, 2, 3, 4]}]})"),
+       {level + "components[0] HeightField.size", "within 1000000 m"}},
+      {"height field rising past the sky",
+       InLevels(
+           R"({"name": "Level 3", "components": [{"type": "HeightField", "size": [10, 1e6, 10], "heights": [0, 0, 2, 0]}]})"),
+       {level + "components[0] HeightField.heights", "height 2 times size y"}},
+      {"position past any level",
+       InLevels(R"({"name": "Level 3", "position": [0, -3.4e38, 0]})"),
+       {level + "position", "within 1e6"}},
+      {"scale past any level",
+       InLevels(R"({"name": "Level 3", "scale": [1, 1, 1e30]})"),
+       {level + "scale", "within 1e4"}},
       {"abstract component",
        InLevels(R"({"name": "Level 3", "components": [{"type": "SfAbstract"}]})"),
        {level + "components[0]", "abstract"}},
