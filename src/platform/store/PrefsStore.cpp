@@ -222,6 +222,15 @@ struct PrefsStore::Impl {
     return {IsDamage(rc) ? Outcome::kDamaged : Outcome::kFailed, why};
   }
 
+  // While the file is only read, a plain error (such as "unsupported file format") means the
+  // file is not a store this game can use: it is kept aside like a damaged one. Locks, full
+  // disks and missing rights are not the file's fault and are not judged so.
+  Attempt JudgeReading(int rc, const std::string& step) const {
+    Attempt attempt = Judge(rc, step);
+    if ((rc & 0xff) == SQLITE_ERROR) attempt.outcome = Outcome::kDamaged;
+    return attempt;
+  }
+
   // Runs a one-row query and returns its first column as text.
   int QueryText(const char* sql, std::string* text) {
     sqlite3_stmt* statement = nullptr;
@@ -273,18 +282,18 @@ struct PrefsStore::Impl {
     // as it was found.
     std::string check;
     rc = QueryText("PRAGMA quick_check", &check);
-    if (rc != SQLITE_OK) return Judge(rc, "check");
+    if (rc != SQLITE_OK) return JudgeReading(rc, "check");
     if (check != "ok") return {Outcome::kDamaged, "check: " + check};
 
     std::string foreign;
     rc = QueryText("SELECT group_concat(name, ', ') FROM sqlite_master WHERE tbl_name <> 'kv'",
                    &foreign);
-    if (rc != SQLITE_OK) return Judge(rc, "schema");
+    if (rc != SQLITE_OK) return JudgeReading(rc, "schema");
     if (!foreign.empty())
       return {Outcome::kDamaged, "it is some other database (it holds " + foreign + ")"};
     std::string hasTable;
     rc = QueryText("SELECT count(*) FROM sqlite_master WHERE tbl_name = 'kv'", &hasTable);
-    if (rc != SQLITE_OK) return Judge(rc, "schema");
+    if (rc != SQLITE_OK) return JudgeReading(rc, "schema");
     const bool prepared = hasTable != "0";
     if (prepared) {
       rc = PrepareStatements();
