@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth mesa-utils libgl1-mesa-dri
   python3
+  clang libclang-rt-14-dev
 )
 
 missing=()
