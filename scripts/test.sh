@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds the debug build (AddressSanitizer and UndefinedBehaviorSanitizer,
-# warnings as errors) and runs the whole test suite.
+# warnings as errors) and runs the whole test suite. JOBS limits the parallel jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake --preset debug
 cmake --build --preset debug -j"$jobs"
 # Window tests need a display: run the suite inside a virtual X server.
