@@ -430,6 +430,13 @@ void UIController::EnemyAlertedShow() {
     platform::Log::Line("Alert shown: " + text->text);
 }
 
+void UIController::AlertAfter(const std::string& text, float delay) {
+  Invoke("EnemyAlertedShow", delay);
+  if (!EnemyAlertedText) return;
+  if (auto* alert = EnemyAlertedText->GetComponentInChildren<platform::Text>(true))
+    alert->SetText(text);
+}
+
 void UIController::EnemyInvoke() {
   for (SceneObject* enemy : scene().FindObjectsWithTag("Enemy")) {
     auto* runner = enemy->GetComponent<carmove>();

@@ -115,6 +115,8 @@ class UIController : public platform::Component {
   platform::Sequence PlayKillSound();
   platform::Sequence PlayMissedSound();
   void EnemyAlertedShow();
+  /// Writes `text` into the alert and shows it `delay` seconds later.
+  void AlertAfter(const std::string& text, float delay);
   void EnemyInvoke();
   /// Puts what the level asks on the objective panel (an empty text leaves the panel's own).
   void SetObjective(const std::string& objective);

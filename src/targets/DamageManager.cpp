@@ -116,11 +116,7 @@ void DamageManager::AfterDeath() {
   }
   if (UIController* hud = UIController::instance.get()) {
     hud->FailedBecause(kAlertText);
-    hud->Invoke("EnemyAlertedShow", kAlertDelay);
-    if (hud->EnemyAlertedText) {
-      auto* text = hud->EnemyAlertedText->GetComponentInChildren<platform::Text>(true);
-      if (text) text->SetText(kAlertText);
-    }
+    hud->AlertAfter(kAlertText, kAlertDelay);
   }
   if (gm) gm->StartSequence("LevelFailed", kOutcomeDelay);
 }

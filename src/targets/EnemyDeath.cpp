@@ -6,6 +6,7 @@
 #include "level/CounterIncrement.h"
 #include "level/GameManager.h"
 #include "level/UIController.h"
+#include "missions/vehicles/CarMove.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -186,6 +187,8 @@ void EnemyDeath::StopMovers() {
   SceneObject& root = Root();
   KillCarmove(root.GetComponent<carmove>());
   KillCarmove(CarmoveAbove(root));
+  // A car driven straight stops where its tire was shot.
+  Switch(root.GetComponentInParent<CarMove>(), false);
   damage = 0;
   if (Transform* arrow = root.transform().Find("RadarArrow")) arrow->object().SetActive(false);
   if (auto* herd = root.GetComponent<PlayAnimationScript>()) {

@@ -59,6 +59,8 @@ class EnemyDeath : public platform::Component {
   // The animal runs off along its path.
   void Enemy_provoke();
   void Enemy_provoke1();
+  // The target this zone belongs to: its parent object, else the top of its hierarchy.
+  platform::SceneObject& Root() const;
 
   static constexpr int kUsableWear = 2;
   static constexpr float kChargeDelay = 0.3f;
@@ -73,7 +75,6 @@ class EnemyDeath : public platform::Component {
   void OnTriggerEnter(platform::Collider& other) override;
 
  private:
-  platform::SceneObject& Root() const;
   // Counts a hit on an attacker: the first starts its charge, the second lets it die.
   void CountAttackerHit();
   void PlayDeath();
