@@ -26,6 +26,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/kits/FirstPerson.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/DebugDraw.h"
 #include "platform/render/Window.h"
 #include "platform/scene/SceneFiles.h"
 #include "platform/services/Analytics.h"
@@ -74,6 +75,7 @@ constexpr char kUsage[] =
     "  --fullscreen        start in full screen (F11 switches)\n"
     "  --screenshot-at SECONDS FILE\n"
     "                      save a PNG of the window at that real time (also under Xvfb)\n"
+    "  --debug-draw        draw the level designer's markers (editor aids)\n"
     "  --help              show this text\n";
 
 struct Options {
@@ -87,6 +89,7 @@ struct Options {
   std::optional<int> gun;
   std::string script;
   bool bot = false;
+  bool debugDraw = false;
   std::optional<long long> frames;
   bool untilQuit = false;
   double dt = 1.0 / 60.0;
@@ -184,6 +187,8 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
       o.script = v;
     } else if (flag == "--bot") {
       o.bot = true;
+    } else if (flag == "--debug-draw") {
+      o.debugDraw = true;
     } else if (flag == "--help" || flag == "-h") {
       o.help = true;
     } else if (flag == "--data-dir" || flag == "--content") {
@@ -401,6 +406,7 @@ int main(int argc, char** argv) {
     scriptPlayer = std::make_unique<platform::InputScriptPlayer>(engine, std::move(script));
   std::unique_ptr<Bot> bot;
   if (options.bot) bot = std::make_unique<Bot>(engine);
+  platform::DebugDraw::SetEnabled(engine, options.debugDraw);
   // After the window, the script and the bot in the input step, so pointers of this frame
   // reach the buttons. Headless runs route fingers and the mouse the same way, so what presses
   // the screen there meets the interface as a player's finger would.

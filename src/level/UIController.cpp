@@ -6,10 +6,10 @@
 
 #include "ads/AdCalls.h"
 #include "frontend/MainMenuController.h"
+#include "frontend/story/AutoType.h"
 #include "level/GameManager.h"
 #include "level/Lerptext.h"
 #include "level/PrefsKeys.h"
-#include "platform/core/ByName.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/tween/TweenComponents.h"
@@ -259,12 +259,8 @@ void UIController::EnableCProBrief() {
   static const std::string kProBrief = "Hunt The Animals\nWith Only HeadShot";
   if (BriefText) {
     // The typer writes its story itself; without one the text is set at once.
-    std::string* story = nullptr;
-    if (const platform::TypeInfo* type = platform::TypeRegistry::Find("AutoType"))
-      if (platform::Component* typer = BriefText->object().GetComponent(*type))
-        story = platform::FieldNamed<std::string>(*typer, "story");
-    if (story)
-      *story = kProBrief;
+    if (auto* typer = BriefText->object().GetComponent<AutoType>())
+      typer->story = kProBrief;
     else
       BriefText->SetText(kProBrief);
   }

@@ -5,7 +5,9 @@
 
 #include "level/GameManager.h"
 #include "level/UIController.h"
-#include "platform/core/ByName.h"
+#include "missions/props/MaterialType.h"
+#include "missions/sabotage/KnotHit.h"
+#include "missions/sabotage/hitpetrol.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Scene.h"
@@ -71,12 +73,6 @@ SNIPER_COMPONENT_TYPE(AS_Bullet, platform::Component) {
 }
 
 namespace {
-
-// The mission receivers (a petrol can, a rope's knot) are reached by their type and method
-// names.
-void CallOn(SceneObject& object, std::string_view typeName, std::string_view method) {
-  if (Component* c = platform::ComponentNamed(object, typeName)) c->CallMethod(method);
-}
 
 bool Contains(const std::vector<std::string>& list, const std::string& text) {
   return std::find(list.begin(), list.end(), text) != list.end();
@@ -277,6 +273,8 @@ bool AS_Bullet::ProcessStrike(const RaycastHit& hit, CastForm form, const Vec3& 
     body->AddForce(direction * static_cast<float>(HitForce), platform::ForceMode::kForce);
 
   bool hurt = Dispatch(struck, hit.point);
+  // What the surface is made of decides what the strike throws up besides.
+  MaterialType::SpawnImpact(struck, hit.point, hit.normal);
 
   SceneObject* effect = nullptr;
   const Quat struckRotation = struck.transform().rotation();
@@ -313,10 +311,11 @@ bool AS_Bullet::ProcessStrike(const RaycastHit& hit, CastForm form, const Vec3& 
 bool AS_Bullet::Dispatch(SceneObject& struck, const Vec3& point) {
   const std::string tag = struck.tag();
   if (tag == "Camera") {
-    CallOn(struck, "hitpetrol", "Enm_Death");
+    if (auto* tank = struck.GetComponent<hitpetrol>()) tank->Enm_Death();
     platform::Log::Line("Camera");
   }
-  if (tag == "Knot") CallOn(struck, "KnotHit", "ActivateFall");
+  if (tag == "Knot")
+    if (auto* knot = struck.GetComponent<KnotHit>()) knot->ActivateFall();
   if (tag != "Animal") return false;
   platform::Log::Line("-------------------------------------");
   // The kill's banner shows how far this round flew, also when no camera looked ahead for it

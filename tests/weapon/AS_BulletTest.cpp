@@ -15,6 +15,9 @@
 #include "frontend/MainMenuController.h"
 #include "level/GameManager.h"
 #include "level/UIController.h"
+#include "missions/props/MaterialType.h"
+#include "missions/sabotage/KnotHit.h"
+#include "missions/sabotage/hitpetrol.h"
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/NullAudioBackend.h"
@@ -26,6 +29,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/SceneFiles.h"
 #include "support/RunFor.h"
@@ -123,52 +127,6 @@ class BulletTestSpeed : public Component {
 };
 
 SNIPER_COMPONENT_TYPE(BulletTestSpeed, platform::Component) {}
-
-// The mission receivers are reached by type name. Until those classes exist, this stand-in
-// takes their names, with the members the bullet uses.
-constexpr const char* kStandInNames[] = {"hitpetrol", "KnotHit"};
-enum StandInKind { kHitpetrol = 0, kKnotHit = 1 };
-
-template <int N>
-class StandIn : public Component {
-  SNIPER_COMPONENT(StandIn)
-
- public:
-  int blasts = 0;
-  int falls = 0;
-  void Enm_Death() { ++blasts; }
-  void ActivateFall() { ++falls; }
-};
-
-template <int N>
-const platform::TypeInfo& StandIn<N>::StaticType() {
-  static const platform::TypeInfo info = [] {
-    platform::TypeBuilder<StandIn<N>> builder(kStandInNames[N], &Component::StaticType());
-    SniperDescribe(builder);
-    return builder.Build();
-  }();
-  return info;
-}
-
-template <int N>
-void StandIn<N>::SniperDescribe(platform::TypeBuilder<StandIn<N>>& t) {
-  SNIPER_METHOD(Enm_Death);
-  SNIPER_METHOD(ActivateFall);
-}
-
-template <int N>
-const platform::TypeInfo& LateType() {
-  if (!platform::TypeRegistry::Find(kStandInNames[N]))
-    platform::TypeRegistry::Register(StandIn<N>::StaticType());
-  return *platform::TypeRegistry::Find(kStandInNames[N]);
-}
-
-// The stand-in, or null once the game's own class of that name exists.
-template <int N>
-StandIn<N>* AddStandIn(SceneObject* object) {
-  if (&LateType<N>() != &StandIn<N>::StaticType()) return nullptr;
-  return object->AddComponent<StandIn<N>>();
-}
 
 // ---- The range ----
 
@@ -600,20 +558,37 @@ TEST_F(AS_BulletTest, CameraAndKnotStrikesReachTheMissionScriptsAndStillMiss) {
   for (const char* tag : {"Camera", "Knot"}) {
     SCOPED_TRACE(tag);
     Build();
+    const bool camera = std::string(tag) == "Camera";
     SceneObject* target = Target<void>(tag, tag, {0, 0, 10});
-    auto* petrol = AddStandIn<kHitpetrol>(target);
-    auto* knot = AddStandIn<kKnotHit>(target);
-    if (!petrol || !knot) GTEST_SKIP() << "the mission receivers have their own tests now";
+    // Each receiver shows what it did on an object of its own: the tank's fire, the load.
+    SceneObject* fire = Make("Fire", nullptr, false);
+    SceneObject* load = Make("Load");
+    auto* hanging = load->AddComponent<platform::Rigidbody>();
+    hanging->SetKinematic(true);
+    // Both receivers on the one target: only the one its tag names may answer.
+    target->AddComponent<hitpetrol>()->fire_part = {fire};
+    target->AddComponent<KnotHit>()->fall = load;
     Open();
     platform::LogCapture lines;
     Fire();
     engine.RunFrame();
-    const bool camera = std::string(tag) == "Camera";
-    EXPECT_EQ(petrol->blasts, camera ? 1 : 0);
-    EXPECT_EQ(knot->falls, camera ? 0 : 1);
+    EXPECT_EQ(fire->activeSelf(), camera);
+    EXPECT_EQ(hanging->isKinematic, camera);
     EXPECT_EQ(std::count(lines.Lines().begin(), lines.Lines().end(), "Camera"), camera ? 1 : 0);
     EXPECT_TRUE(ui->IsSequenceRunning("PlayMissedSound"));
   }
+}
+
+TEST_F(AS_BulletTest, AStrikeThrowsUpWhatTheSurfaceIsMadeOf) {
+  SceneObject* tank = Target<void>("Tank", "scene", {0, 0, 10});
+  tank->AddComponent<MaterialType>()->TypeOfMaterial = MaterialType::MaterialTypeEnum::Metall;
+  Open();
+  Fire();
+  engine.RunFrame();
+  SceneObject* effect = scene->Find("Strike Effect");
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(effect->GetComponent<platform::ParticleSystem>()->preset, "sparks");
+  EXPECT_NEAR(effect->transform().position().z, 9.5f, 1e-3f);
 }
 
 template <class Zone>

@@ -11,7 +11,7 @@ namespace platform {
 
 class Scene;
 
-/// Parts of the game that plug in later (the ad manager, the mission props) are reached
+/// Parts of the game that plug in later (the ad manager) are reached
 /// by their class and member names, so that code written before them needs no change once they
 /// exist. Each lookup gives null while the class or member is not there.
 Component* ComponentNamed(const SceneObject& object, std::string_view typeName);
@@ -24,12 +24,5 @@ Component* FindActiveComponentNamed(const Scene& scene, std::string_view typeNam
 /// the hierarchy; false when there is none or the call fails.
 bool CallComponentNamed(const Scene& scene, std::string_view typeName, std::string_view method,
                         const Value& value = {});
-
-/// The field `name` of `c` when it exists and holds a T (bool, int, float, text...).
-template <class T>
-T* FieldNamed(Component& c, std::string_view name) {
-  const FieldInfo* f = c.Type().FindField(name);
-  return f && f->type == FieldTypeOf<T>() ? static_cast<T*>(f->access(&c)) : nullptr;
-}
 
 }  // namespace platform
