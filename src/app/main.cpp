@@ -27,6 +27,7 @@
 #include "platform/kits/FirstPerson.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/DebugDraw.h"
+#include "platform/render/Font.h"
 #include "platform/render/Window.h"
 #include "platform/scene/SceneFiles.h"
 #include "platform/services/Analytics.h"
@@ -73,6 +74,9 @@ constexpr char kUsage[] =
     "                      from there); default: the system's\n"
     "  --width W --height H  window size in screen points (default 1280x720)\n"
     "  --fullscreen        start in full screen (F11 switches)\n"
+    "  --font FILE         draw text in this TrueType font (default: DejaVu Sans); when it\n"
+    "                      cannot be read, the log says why and the game's plain letters\n"
+    "                      are used\n"
     "  --screenshot-at SECONDS FILE\n"
     "                      save a PNG of the window at that real time (also under Xvfb)\n"
     "  --debug-draw        draw the level designer's markers (editor aids)\n"
@@ -100,6 +104,7 @@ struct Options {
   bool fullscreen = false;
   std::optional<double> screenshotAt;
   std::string screenshotFile;
+  std::string font;
   bool dumpAnalytics = false;
   bool dumpPrefs = false;
   bool logTimes = false;
@@ -191,6 +196,8 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
       o.debugDraw = true;
     } else if (flag == "--help" || flag == "-h") {
       o.help = true;
+    } else if (flag == "--font") {
+      if (!value(o.font) || o.font.empty()) return "--font needs a font file";
     } else if (flag == "--data-dir" || flag == "--content") {
       if (!value(v) || v.empty()) return flag + " needs a folder";
       (flag == "--data-dir" ? o.dataDir : o.contentDir) = v;
@@ -224,6 +231,7 @@ void WarnWindowOnlyOptions(const Options& o) {
     std::cerr << "sniper: --screenshot-at does nothing with --headless (no window to take)\n";
   if (o.sizeGiven)
     std::cerr << "sniper: --width and --height do nothing with --headless (no window)\n";
+  if (!o.font.empty()) std::cerr << "sniper: --font does nothing with --headless (no text drawn)\n";
 }
 
 void DumpPrefs(const platform::PrefsStore& store) {
@@ -381,6 +389,7 @@ int main(int argc, char** argv) {
     windowOptions.width = options.width;
     windowOptions.height = options.height;
     windowOptions.fullscreen = options.fullscreen;
+    if (!options.font.empty()) platform::Font::SetDefaultPath(options.font);
     window = platform::Window::Open(engine, windowOptions, &why);
     if (!window) {
       std::cerr << "sniper: cannot open the game window: " << why

@@ -136,6 +136,8 @@ TEST(HeadlessTest, DoubtfulCommandLinesAreToldOf) {
       {{"--screenshot-at", "inf", "x.png"}, 2, "--screenshot-at needs SECONDS >= 0 and FILE"},
       {{"--fullscreen"}, 0, "--fullscreen does nothing with --headless"},
       {{"--screenshot-at", "0.5", "x.png"}, 0, "--screenshot-at does nothing with --headless"},
+      {{"--font", "/nonexistent/x.ttf"}, 0, "--font does nothing with --headless"},
+      {{"--font", ""}, 2, "--font needs a font file"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--headless", "--frames", "2", "--data-dir", data};

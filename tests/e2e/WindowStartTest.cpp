@@ -39,4 +39,19 @@ TEST(WindowStartTest, WithoutOptionsTheStartScreenLeadsToTheMainMenu) {
   EXPECT_EQ(r.err.find("start.jsonl:3:"), std::string::npos) << r.err;
 }
 
+TEST(WindowStartTest, AFontThatCannotBeReadIsNamedAndTheGameRunsOn) {
+  if (!platform::HasDisplay()) GTEST_SKIP() << "no DISPLAY: window tests run under xvfb-run";
+  platform::PrepareWindowEnvironment();
+  const std::string data = e2e::FreshDataDir("window-font");
+  const std::string font = data + "/no-such-font.ttf";
+  const e2e::RunResult r = e2e::RunSniper({"--data-dir", data, "--dt", "0.05", "--width", "320",
+                                           "--height", "180", "--font", font, "--frames", "120"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("Font: cannot read " + font +
+                       " (No such file or directory); text is "
+                       "drawn in the game's plain letters"),
+            std::string::npos)
+      << r.err;
+}
+
 }  // namespace

@@ -7,10 +7,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "platform/core/Log.h"
+#include "platform/render/PlainLetters.h"
 
 namespace platform {
 namespace {
@@ -141,6 +143,15 @@ Font& Font::Default() {
   return font;
 }
 
+void Font::SetDefaultPath(std::string path) {
+  Font& font = Default();
+  font.path_ = std::move(path);
+  font.tried_ = font.loaded_ = false;
+  font.error_.clear();
+  font.impl_.reset();
+  font.atlases_.clear();
+}
+
 Font::Font(std::string path) : path_(std::move(path)) {}
 Font::~Font() = default;
 
@@ -151,16 +162,25 @@ bool Font::Load(std::string* error) {
   }
   tried_ = true;
   auto impl = std::make_unique<Impl>();
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) {
-    error_ = "Font: cannot read " + path_ + " (" + std::strerror(errno) + "); text is not drawn";
-  } else {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path_, ec);
+  const auto size = std::filesystem::file_size(path_, ec);
+  std::ifstream in;
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    error_ = path_ + " is not a font file";
+  else if (!ec && size > kMaxFileBytes)
+    error_ =
+        path_ + " is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB, not a font file";
+  else if (in.open(path_, std::ios::binary); !in)
+    error_ = "cannot read " + path_ + " (" + std::strerror(errno) + ")";
+  if (error_.empty()) {
     impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    const int offset = stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
-    if (impl->data.empty() || offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset))
-      error_ = "Font: " + path_ + " is not a TrueType font; text is not drawn";
+    const int offset = impl->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset))
+      error_ = path_ + " is not a TrueType font";
   }
   if (!error_.empty()) {
+    error_ = "Font: " + error_ + "; text is drawn in the game's plain letters";
     Log::Line(error_);
     if (error) *error = error_;
     return false;
@@ -178,10 +198,14 @@ const Font::Glyph* Font::Atlas::Find(uint32_t codepoint) const {
 }
 
 const Font::Atlas* Font::AtlasFor(float pixelSize) {
-  if (!Load()) return nullptr;
   const int size = std::clamp(static_cast<int>(std::lround(pixelSize)), 6, 200);
   auto found = atlases_.find(size);
   if (found != atlases_.end()) return found->second.get();
+  if (!Load()) {
+    auto plain = BakePlainLetters(size);
+    plain->id = nextAtlasId++;
+    return (atlases_[size] = std::move(plain)).get();
+  }
 
   std::vector<int> codepoints;
   for (int c = 32; c < 127; ++c) codepoints.push_back(c);

@@ -43,9 +43,15 @@ class Font {
  public:
   static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-  /// The game's font (DejaVu Sans), loaded on first use. When the file cannot be read this
-  /// is said once, naming the file, and text is not drawn.
+  /// A font file past this size is refused unread.
+  static constexpr uintmax_t kMaxFileBytes = uintmax_t{64} << 20;
+
+  /// The game's font (DejaVu Sans unless SetDefaultPath said otherwise), loaded on first use.
+  /// When the file cannot be read this is said once, naming the file, and text is drawn in
+  /// the game's plain letters instead.
   static Font& Default();
+  /// Makes the game's font the file at `path`; what was loaded from the old one is forgotten.
+  static void SetDefaultPath(std::string path);
 
   explicit Font(std::string path);
   ~Font();
@@ -53,7 +59,8 @@ class Font {
   Font& operator=(const Font&) = delete;
 
   const std::string& path() const { return path_; }
-  /// Reads the file (once). False, with the reason naming the file in `error`, when it cannot.
+  /// Reads the file (once). False, with the reason naming the file in `error`, when it cannot:
+  /// missing, unreadable, not a regular file, past kMaxFileBytes or not a TrueType font.
   bool Load(std::string* error = nullptr);
   bool loaded() const { return loaded_; }
 
@@ -73,8 +80,8 @@ class Font {
     std::map<uint32_t, Glyph> glyphs;
     const Glyph* Find(uint32_t codepoint) const;
   };
-  /// The atlas for text `pixelSize` tall (rounded; 6 to 200), baked on first use; null when the
-  /// font is not loaded.
+  /// The atlas for text `pixelSize` tall (rounded; 6 to 200), baked on first use: of the plain
+  /// letters (PlainLetters.h) when the file cannot be loaded.
   const Atlas* AtlasFor(float pixelSize);
 
   /// One letter placed on the screen (pixels from the top-left corner).
@@ -97,7 +104,7 @@ class Font {
   /// Lays out rich `text` of `pixelSize` in `rect`: lines break at '\n' and, with `wrap`, between
   /// words that would pass the right edge. A word is never cut: one wider than the rectangle
   /// gets a line of its own and passes its edges as the alignment says. False (nothing laid
-  /// out) when the font is missing.
+  /// out) only when no atlas could be baked.
   bool LayOut(const ScreenRect& rect, std::string_view text, float pixelSize, const Color& color,
               TextAlignment alignment, bool wrap, Layout& out);
   /// Lays out wrapped text as LayOut does, smaller when it does not fit `rect` at `pixelSize`

@@ -280,6 +280,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
   glUniform1i(impl->overlay["uTexture"], 0);
   glUseProgram(0);
   impl->CheckErrors("setting up the renderer");
+  // Read now, so that a font that cannot be read is told as the window opens.
+  Font::Default().Load();
   return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
 }
 

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/core/Log.h"
+#include "support/TestFolder.h"
 
 namespace platform {
 namespace {
@@ -203,22 +207,88 @@ TEST_F(DefaultFontTest, TextThatDoesNotFitShrinksThenPassesTheEdgesAsAligned) {
   EXPECT_NEAR((left + right) / 2, 105, 3);
 }
 
-TEST(FontTest, AMissingFontFileIsNamedOnceAndTextIsSkipped) {
-  LogCapture log;
-  Font font("/nonexistent/fonts/Missing.ttf");
-  Font::Layout l;
-  std::string error;
-  EXPECT_FALSE(font.Load(&error));
-  EXPECT_NE(error.find("/nonexistent/fonts/Missing.ttf"), std::string::npos) << error;
-  EXPECT_FALSE(font.LayOut({0, 0, 100, 100}, "hello", 20, {}, TextAlignment::kUpperLeft, true, l));
-  EXPECT_TRUE(l.glyphs.empty());
-  EXPECT_FALSE(font.AtlasFor(20));
-  EXPECT_EQ(log.Count("Font: cannot read /nonexistent/fonts/Missing.ttf"), 1);
+// Every kind of font file that cannot be used is named once, with why, and text is still laid
+// out and drawn, in the plain letters.
+TEST(FontTest, AFontFileThatCannotBeUsedIsNamedAndThePlainLettersStandIn) {
+  const std::filesystem::path dir = support::FreshTestFolder("font");
+  const std::string empty = (dir / "Empty.ttf").string();
+  std::ofstream(empty).flush();
+  const std::string text = (dir / "Notes.ttf").string();
+  std::ofstream(text) << "not a font at all, only some words\n";
+  const std::string huge = (dir / "Huge.ttf").string();
+  std::ofstream(huge).flush();
+  std::filesystem::resize_file(huge, Font::kMaxFileBytes + 1);  // sparse: nothing written
 
-  // A file that is not a font says so.
-  Font notAFont("/etc/hostname");
-  EXPECT_FALSE(notAFont.Load(&error));
-  EXPECT_NE(error.find("is not a TrueType font"), std::string::npos) << error;
+  const struct {
+    std::string path;
+    const char* why;
+  } cases[] = {
+      {"/nonexistent/fonts/Missing.ttf", "cannot read /nonexistent/fonts/Missing.ttf (No such"},
+      {dir.string(), " is not a font file"},
+      {"/dev/zero", "/dev/zero is not a font file"},  // would be read until memory runs out
+      {empty, "Empty.ttf is not a TrueType font"},
+      {text, "Notes.ttf is not a TrueType font"},
+      {huge, "Huge.ttf is larger than 64 MB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    LogCapture log;
+    Font font(c.path);
+    std::string error;
+    EXPECT_FALSE(font.Load(&error));
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    EXPECT_NE(error.find("plain letters"), std::string::npos) << error;
+
+    Font::Layout l;
+    ASSERT_TRUE(font.LayOut({0, 0, 400, 100}, "Play 1 caf\xC3\xA9", 20, {1, 1, 1, 1},
+                            TextAlignment::kUpperLeft, true, l));
+    // Every letter but the spaces is drawn, the one past ASCII as '?'; each lies on the
+    // letter's own inked part of the atlas.
+    ASSERT_EQ(l.glyphs.size(), 9u);
+    ASSERT_TRUE(l.atlas);
+    for (const Font::PlacedGlyph& g : l.glyphs) {
+      EXPECT_LT(g.x0, g.x1);
+      EXPECT_LT(g.y0, g.y1);
+      int inked = 0;
+      for (int y = static_cast<int>(g.v0 * l.atlas->height); y < g.v1 * l.atlas->height; ++y)
+        for (int x = static_cast<int>(g.u0 * l.atlas->width); x < g.u1 * l.atlas->width; ++x)
+          inked += l.atlas->pixels[static_cast<size_t>(y * l.atlas->width + x)] > 128;
+      EXPECT_GT(inked, 3);
+    }
+    EXPECT_GT(l.width, 60);
+    EXPECT_LT(l.width, 400);
+    EXPECT_EQ(log.Count("Font: "), 1) << "said once";
+    font.AtlasFor(30);
+    EXPECT_EQ(log.Count("Font: "), 1) << "said once";
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// The plain letters keep a font's proportions at every size the interface asks for.
+TEST(FontTest, ThePlainLettersStandOnTheBaselineAtEverySize) {
+  Font font("/nonexistent/fonts/Missing.ttf");
+  LogCapture quiet;
+  for (const float size : {6.0f, 13.0f, 24.0f, 80.0f, 200.0f}) {
+    SCOPED_TRACE(size);
+    const Font::Atlas* a = font.AtlasFor(size);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->pixelSize, static_cast<int>(size));
+    EXPECT_NEAR(a->ascent - a->descent, size, 0.01f);
+    EXPECT_LE(a->width, 4096);
+    const Font::Glyph* H = a->Find('H');
+    const Font::Glyph* g = a->Find('g');
+    const Font::Glyph* i = a->Find('i');
+    const Font::Glyph* W = a->Find('W');
+    ASSERT_TRUE(H && g && i && W);
+    EXPECT_LT(H->y0, -0.5f * size) << "capitals rise well above the baseline";
+    EXPECT_GT(g->y1, 0.1f * size) << "a g hangs below it";
+    EXPECT_GT(W->advance, i->advance);
+    EXPECT_GT(a->Find(' ')->advance, 0);
+    EXPECT_EQ(a->Find(0x2192), a->Find('?'));
+    // Two atlases of one run never share an id (the renderer keeps textures by it).
+    EXPECT_NE(a->id, 0u);
+  }
+  EXPECT_NE(font.AtlasFor(24)->id, font.AtlasFor(25)->id);
 }
 
 }  // namespace
