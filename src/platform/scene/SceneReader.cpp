@@ -28,6 +28,11 @@ constexpr int kMaxDepth = 100;
 // Metres from the parent, and a scale factor: far past any level.
 constexpr float kMaxPosition = 1e6f;
 constexpr float kMaxScale = 1e4f;
+// Objects one scene or prefab may make, prefabs expanded: many times the largest level, and
+// prefabs that place prefabs that place prefabs cannot multiply past it.
+constexpr size_t kMaxObjects = 250000;
+// A scene or prefab file past this size is not read.
+constexpr uintmax_t kMaxFileBytes = uintmax_t{64} << 20;
 
 std::string Quoted(std::string_view s) {
   std::string out = "\"";
@@ -483,6 +488,10 @@ bool ReadTextFile(const std::string& path, std::string* text, std::string* why) 
     *why = "it is not a file";
     return false;
   }
+  if (std::filesystem::file_size(path, ec) > kMaxFileBytes && !ec) {
+    *why = "it is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     *why = "it cannot be opened";
@@ -542,6 +551,7 @@ struct Reader::Impl {
   std::string contentDir;
   std::map<std::string, std::unique_ptr<PrefabFile>, std::less<>> prefabs;
   std::vector<std::string> stack;  // prefabs being expanded, outermost first
+  size_t objects = 0;              // made so far by this scene or prefab
 
   // One entry of "objects" or "children".
   std::unique_ptr<Node> ReadEntry(const Json& j, const std::string& parentPath,
@@ -558,6 +568,10 @@ struct Reader::Impl {
     if (!name) Fail(ctx, nameless, "", "an object needs a \"name\"");
     node->name = ReadName(*name, nameless, "name", ctx);
     const std::string path = parentPath + "/" + node->name;
+    if (++objects > kMaxObjects)
+      Fail(ctx, path, "",
+           "more than " + std::to_string(kMaxObjects) +
+               " objects in one scene (prefabs placed inside prefabs multiply)");
     CheckKeys(j, ctx, path, "");
 
     // Inside a prefab, "@/" paths start at its root.
@@ -1065,6 +1079,7 @@ Reader::Reader(std::string contentDir) : impl_(std::make_unique<Impl>()) {
 Reader::~Reader() = default;
 
 SceneDesc Reader::ReadScene(std::string_view text, const std::string& fileName) {
+  impl_->objects = 0;
   JsonDocument doc;
   const Json& j = ParseJson(doc, text, fileName, "");
   const Context ctx(&fileName);
@@ -1096,6 +1111,7 @@ SceneDesc Reader::ReadScene(std::string_view text, const std::string& fileName) 
 }
 
 std::unique_ptr<Node> Reader::ReadPrefab(const std::string& name) {
+  impl_->objects = 0;
   const Context none;
   const Impl::PrefabFile& file = impl_->LoadPrefab(name, nullptr, "", none);
   return impl_->Expand(name, file, none, 1, nullptr, "");
