@@ -388,7 +388,8 @@ bool BuildShapeWithParameters(MeshBuilder& b, Shape s, std::string_view params,
     return false;
   }
   Vec3 size = DefaultSize(s);
-  int segments = DefaultSegments(s);
+  // Checked as a number before it becomes a count: a float past int's range has no int.
+  auto count = static_cast<float>(DefaultSegments(s));
   auto tooMany = [&](size_t most, const char* form) {
     if (v.size() <= most) return false;
     if (error) *error = std::string("too many numbers; write ") + form;
@@ -421,12 +422,12 @@ bool BuildShapeWithParameters(MeshBuilder& b, Shape s, std::string_view params,
                                        : "cylinder:diameter,height,segments"))
         return false;
       size = {v[0], v.size() > 1 ? v[1] : size.y, v[0]};
-      if (v.size() > 2) segments = static_cast<int>(v[2]);
+      if (v.size() > 2) count = v[2];
       break;
     case Shape::kPlane:
       if (tooMany(3, "plane:width,depth,divisions")) return false;
       size = {v[0], 0, v.size() > 1 ? v[1] : v[0]};
-      if (v.size() > 2) segments = static_cast<int>(v[2]);
+      if (v.size() > 2) count = v[2];
       break;
     case Shape::kQuad:
       if (tooMany(2, "quad:width,height")) return false;
@@ -435,10 +436,11 @@ bool BuildShapeWithParameters(MeshBuilder& b, Shape s, std::string_view params,
     case Shape::kNone:
       return false;
   }
-  if (segments < 1 || segments > 256) {
-    if (error) *error = "segments must be from 1 to 256";
+  if (!(count >= 1 && count <= 256) || count != std::floor(count)) {
+    if (error) *error = "segments must be a whole number from 1 to 256";
     return false;
   }
+  const int segments = static_cast<int>(count);
   for (float e : {size.x, size.y, size.z})
     if (e < 0 || e > 100000) {
       if (error) *error = "extents must be from 0 to 100000";

@@ -92,7 +92,11 @@ TEST(MeshTest, NamesThatBuildNothingSayWhy) {
       {"box:1,x", "not a list of numbers"},
       {"box:1,2", "box:width,height,depth"},
       {"sphere:1,2,3,4", "too many numbers"},
-      {"cylinder:1,2,0", "segments must be from 1 to 256"},
+      {"cylinder:1,2,0", "segments must be a whole number from 1 to 256"},
+      {"cylinder:1,2,3e9", "segments must be a whole number from 1 to 256"},  // past int
+      {"cone:1,2,-3e38", "segments must be a whole number from 1 to 256"},
+      {"plane:1,1,2.5", "segments must be a whole number from 1 to 256"},
+      {"plane:1,1,257", "segments must be a whole number from 1 to 256"},
       {"box:-1,1,1", "extents must be from 0"},
       {"teapot", "tree pine"},  // the message lists the known composites
       {"teapot", "a shape (box, sphere"},
