@@ -70,6 +70,15 @@ SNIPER_COMPONENT_TYPE(AS_Bullet, platform::Component) {
   SNIPER_FIELD(hitcount);
   SNIPER_FIELD(targetdetected);
   SNIPER_METHOD(EjectBullet);
+  t.Check(&AS_Bullet::CheckFields);
+}
+
+std::optional<platform::FieldFault> AS_Bullet::CheckFields() const {
+  if (!(DetectorLength >= 0 && DetectorLength <= kMaxDetectorLength))
+    return platform::FieldFault{"DetectorLength", "expected from 0 to " +
+                                                      std::to_string(int(kMaxDetectorLength)) +
+                                                      " m, got " + std::to_string(DetectorLength)};
+  return std::nullopt;
 }
 
 namespace {

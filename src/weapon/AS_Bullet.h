@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +49,10 @@ class AS_Bullet : public platform::Component {
   bool DestroyWhenHit = true;
   float RunningRaylength = 40;
   float FirstRaylength = 20;
+  /// Metres along the flight the first look searches, a ray a metre; at most
+  /// kMaxDetectorLength.
   float DetectorLength = 2000;
+  static constexpr float kMaxDetectorLength = 20000;
   std::vector<std::string> IgnoreTag{"Player"};
   std::vector<std::string> DestroyerTag{"scene"};
   platform::Ref<platform::SceneObject> lineRenderer;
@@ -101,6 +105,7 @@ class AS_Bullet : public platform::Component {
   void OnFirstFrame() override;
   void OnFrame() override;
   void OnPhysicsStep() override;
+  std::optional<platform::FieldFault> CheckFields() const;
 
  private:
   enum class CastForm { kFirst, kRunning };

@@ -106,6 +106,15 @@ SNIPER_COMPONENT_TYPE(Gun, platform::Weapon) {
   SNIPER_METHOD(ZoomDelta);
   SNIPER_METHOD(ZoomBy);
   SNIPER_METHOD(ZoomDelay);
+  t.Check(&Gun::CheckFields);
+}
+
+std::optional<platform::FieldFault> Gun::CheckFields() const {
+  if (BulletNum < 1 || BulletNum > kMaxBulletsPerShot)
+    return platform::FieldFault{"BulletNum",
+                                "expected from 1 to " + std::to_string(kMaxBulletsPerShot) +
+                                    " bullets a shot, got " + std::to_string(BulletNum)};
+  return std::nullopt;
 }
 
 double Gun::Now() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ class Gun : public platform::Weapon {
   SNIPER_COMPONENT(Gun)
 
  public:
+  /// Each bullet of a shot is an object of its own: past this a file would fill memory.
+  static constexpr int kMaxBulletsPerShot = 32;
+
   enum State { kReady = 0, kCooldown = 1, kBolt = 2, kReloadRequested = 3, kReloading = 4 };
 
   bool Active = true;
@@ -50,6 +54,7 @@ class Gun : public platform::Weapon {
   bool Zooming = false;
   bool SemiAuto = false;
   bool InfinityAmmo = true;
+  /// Bullets one shot sends out (a shotgun's pellets), from 1 to kMaxBulletsPerShot.
   int BulletNum = 1;
   int Spread = 0;
   int Clip = 30;
@@ -105,6 +110,7 @@ class Gun : public platform::Weapon {
  protected:
   void OnCreate() override;
   void OnFirstFrame() override;
+  std::optional<platform::FieldFault> CheckFields() const;
   void OnFrame() override;
   void OnPhysicsStep() override;
   void OnLateFrame() override;

@@ -18,6 +18,11 @@ SNIPER_COMPONENT_TYPE(LineRenderer, Component) {
 }
 
 void LineRenderer::SetPositionCount(int count) {
+  if (count > kMaxPositions) {
+    Log::Line("LineRenderer " + object().Path() + ": " + std::to_string(count) +
+              " positions asked for; a line has at most " + std::to_string(kMaxPositions));
+    count = kMaxPositions;
+  }
   positions.resize(static_cast<size_t>(std::max(0, count)));
 }
 

@@ -21,6 +21,9 @@ class LineRenderer : public Component {
   bool useWorldSpace = true;
 
   int positionCount() const { return static_cast<int>(positions.size()); }
+  /// A line of more positions than this is a slip (an event's value), not a drawing.
+  static constexpr int kMaxPositions = 65536;
+  /// From 0 to kMaxPositions; more asked for is said in the log and cut there.
   void SetPositionCount(int count);
   /// Ignored (and logged) outside 0..positionCount()-1.
   void SetPosition(int index, const Vec3& position);

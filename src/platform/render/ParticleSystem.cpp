@@ -23,6 +23,15 @@ SNIPER_COMPONENT_TYPE(ParticleSystem, Component) {
   SNIPER_METHOD(Stop);
   SNIPER_METHOD(Clear);
   SNIPER_METHOD(Emit);
+  t.Check(&ParticleSystem::CheckFields);
+}
+
+std::optional<FieldFault> ParticleSystem::CheckFields() const {
+  if (!(emissionScale >= 0 && emissionScale <= kMaxEmissionScale))
+    return FieldFault{"emissionScale",
+                      "expected from 0 to " + std::to_string(int(kMaxEmissionScale)) +
+                          " times the preset's, got " + std::to_string(emissionScale)};
+  return std::nullopt;
 }
 
 namespace {
@@ -256,7 +265,7 @@ void ParticleSystem::Play() {
   emitDebt_ = 0;
   const ParticlePreset& p = Preset();
   const int burst = static_cast<int>(std::lround(static_cast<float>(p.burst) * emissionScale));
-  for (int i = 0; i < burst; ++i) Spawn(p);
+  Emit(burst);
 }
 
 void ParticleSystem::Stop() {
@@ -270,6 +279,8 @@ void ParticleSystem::Clear() {
 
 void ParticleSystem::Emit(int count) {
   const ParticlePreset& p = Preset();
+  // Past the cap nothing more is born, however many an event asks for.
+  count = std::min(count, p.maxParticles - particleCount());
   for (int i = 0; i < count; ++i) Spawn(p);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,8 +51,10 @@ class ParticleSystem : public Component {
   bool playOnAwake = true;
   /// Multiplies the preset's colours.
   Color color;
-  /// Multiply the preset's emission rate and burst, and its particle size.
+  /// Multiply the preset's emission rate and burst (0 to kMaxEmissionScale), and its particle
+  /// size.
   float emissionScale = 1;
+  static constexpr float kMaxEmissionScale = 100;
   float sizeScale = 1;
   /// The least share of the view's height a particle covers when drawn, so that an effect far
   /// off still shows in a narrow field of view; 0 keeps the particles at their size in metres.
@@ -92,6 +95,7 @@ class ParticleSystem : public Component {
 
  protected:
   void OnActivate() override;
+  std::optional<FieldFault> CheckFields() const;
   void OnDeactivate() override;
   void OnFrame() override;
 

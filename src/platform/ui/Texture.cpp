@@ -23,8 +23,9 @@ constexpr TextureEntry kTextures[] = {
     {"arrow", 64, 64},          {"hit flash", 64, 64},
 };
 
-// Pictures beyond a few thousand pixels a side are a typing slip, not art.
-constexpr long kMaxSide = 8192;
+// Pictures beyond a few thousand pixels a side are a typing slip, not art. A picture is
+// painted in floats before it becomes bytes: 4096 a side is 256 MB to paint, 8192 would be 1 GB.
+constexpr long kMaxSide = 4096;
 
 bool ParseSide(const std::string& text, int* side) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;

@@ -1,6 +1,6 @@
 // Scene and prefab files that would make the game allocate without end: files too large to
-// read, and prefabs that place prefabs until the objects number in the millions. Each is
-// refused with the file and object named, and nothing is built.
+// read, prefabs that place prefabs until the objects number in the millions, and counts and
+// sizes in components. Each is refused with the file and object named, and nothing is built.
 
 #include <gtest/gtest.h>
 
@@ -90,6 +90,46 @@ TEST_F(SceneFileLimitsTest, FilesThatWouldExhaustMemoryAreRefusedNamingWhere) {
       files.LoadText(R"({"objects": [{"prefab": "Twice8"}]})", "levels/test.json", scene, &error))
       << error;
   EXPECT_EQ(scene.ObjectCount(), (size_t{1} << (kLevels - 8)) - 1);
+}
+
+// Counts and sizes a component takes from the file and allocates or loops by: each is a load
+// error naming the file, the object and the field, past what the game could make of it.
+TEST_F(SceneFileLimitsTest, CountsFromAFileAreBoundedWhereTheFileSetsThem) {
+  const SceneFiles files(dir());
+  const struct {
+    std::string component;
+    std::vector<std::string> fragments;
+  } cases[] = {
+      {R"({"type": "Gun", "BulletNum": 1000000000})",
+       {"components[0] Gun.BulletNum", "expected from 1 to 32 bullets a shot, got 1000000000"}},
+      {R"({"type": "Gun", "BulletNum": 0})", {"Gun.BulletNum", "got 0"}},
+      {R"({"type": "AS_Bullet", "DetectorLength": 1e30})",
+       {"components[0] AS_Bullet.DetectorLength", "expected from 0 to 20000 m"}},
+      {R"({"type": "ParticleSystem", "emissionScale": 3e38})",
+       {"components[0] ParticleSystem.emissionScale", "expected from 0 to 100"}},
+      {R"({"type": "ParticleSystem", "emissionScale": -1})",
+       {"ParticleSystem.emissionScale", "expected from 0 to 100"}},
+      {R"({"type": "HeightField", "resolution": 100000})",
+       {"components[0] HeightField.resolution", "expected from 2 to 4097"}},
+      {R"({"type": "MeshRenderer", "mesh": "cylinder:1,2,3e9"})",
+       {"components[0] MeshRenderer.mesh", "segments must be a whole number from 1 to 256"}},
+      {R"({"type": "Image", "sprite": "radar:8192x8192"})",
+       {"components[0] Image.sprite", "1 to 4096 pixels a side"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.component);
+    Engine engine;
+    Scene& scene = engine.NewScene("t");
+    std::string error;
+    EXPECT_FALSE(
+        files.LoadText(R"({"objects": [{"name": "Thing", "components": [)" + c.component + "]}]}",
+                       "levels/test.json", scene, &error));
+    EXPECT_EQ(scene.ObjectCount(), 0u);
+    EXPECT_NE(error.find("levels/test.json: /Thing: "), std::string::npos) << error;
+    for (const std::string& fragment : c.fragments)
+      EXPECT_NE(error.find(fragment), std::string::npos)
+          << "no \"" << fragment << "\" in " << error;
+  }
 }
 
 }  // namespace

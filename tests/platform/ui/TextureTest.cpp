@@ -22,10 +22,15 @@ struct TextureCase {
 
 TEST(TextureTest, KnownAndSizedPicturesHaveTheirSize) {
   const TextureCase cases[] = {
-      {"crosshair", "crosshair", 64, 64},       {"crosshair red", "crosshair red", 64, 64},
-      {"scope", "scope", 1024, 1024},           {"white", "white", 4, 4},
-      {"button fire", "button fire", 160, 160}, {"hit flash", "hit flash", 64, 64},
-      {"radar:256x128", "radar", 256, 128},     {"map: north:300x200", "map: north", 300, 200},
+      {"crosshair", "crosshair", 64, 64},
+      {"crosshair red", "crosshair red", 64, 64},
+      {"scope", "scope", 1024, 1024},
+      {"white", "white", 4, 4},
+      {"button fire", "button fire", 160, 160},
+      {"hit flash", "hit flash", 64, 64},
+      {"radar:256x128", "radar", 256, 128},
+      {"radar:4096x4096", "radar", 4096, 4096},
+      {"map: north:300x200", "map: north", 300, 200},
   };
   for (const TextureCase& c : cases) {
     std::string error;
@@ -38,8 +43,9 @@ TEST(TextureTest, KnownAndSizedPicturesHaveTheirSize) {
 }
 
 TEST(TextureTest, OtherNamesAreErrorsThatNameThem) {
-  const char* cases[] = {"sunset",        "radar:256",     "radar:0x10", "radar:-4x4",
-                         "radar:64x64px", "radar:99999x2", ":8x8"};
+  const char* cases[] = {"sunset",     "radar:256",       "radar:0x10",
+                         "radar:-4x4", "radar:64x64px",   "radar:99999x2",
+                         ":8x8",       "radar:8192x8192", "radar:16x4097"};
   for (const char* asked : cases) {
     std::string error;
     EXPECT_EQ(AssetLibrary::Get<Texture>(asked, &error), nullptr) << asked;
