@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fuzzes every reader of outside files (scene and prefab files, input scripts, the store's file)
 # for SECONDS each (default 60), with its dictionary, starting from its kept corpus in fuzz/.
-# New inputs go to build/fuzz/corpus/<target>; an input that breaks a reader is saved in
-# build/fuzz/crashes/<target>/ and the script fails. FUZZ_WORKERS (default 2) processes each.
+# New inputs go to build/fuzz/corpus/<target>; an input that breaks a reader (a crash, leak,
+# timeout or running out of memory) is saved in build/fuzz/crashes/<target>/ and the script
+# fails. FUZZ_WORKERS (default 2) processes each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -25,7 +26,13 @@ for target in scene_reader input_script prefs_store; do
     failed+=("$target")
   fi
   runs=$(grep -o '#[0-9]*' "$log" | tail -1 | tr -d '#')
-  echo "fuzz: $target: ${runs:-0} executions, $(ls "$crashes" | wc -l) crashing inputs (log $log)"
+  # libFuzzer also keeps inputs that merely ran slowly (slow-unit-*): on a busy machine that
+  # is the machine, so they are counted apart and fail nothing.
+  broken=$(find "$crashes" -type f ! -name 'slow-unit-*' | wc -l)
+  slow=$(find "$crashes" -type f -name 'slow-unit-*' | wc -l)
+  [ "$broken" -eq 0 ] || [[ " ${failed[*]} " == *" $target "* ]] || failed+=("$target")
+  echo "fuzz: $target: ${runs:-0} executions, $broken breaking inputs, $slow slow ones" \
+    "(log $log)"
 done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz: a reader broke: ${failed[*]}; see build/fuzz/crashes/" >&2

@@ -115,7 +115,7 @@ awk -F'\t' -v plays="$plays" '
     # Memory is compared play for play: the first and the last round of the same level.
     key = $3 " " $4 " " $5
     if (!(key in firstOf)) firstOf[key] = kb
-    lastOf[key] = kb
+    else { lastOf[key] = kb; repeated[key] = 1 }
   }
   END {
     printf "soak: %d plays, %d failed (non-zero exit or hung), %d sanitizer reports\n",
@@ -125,8 +125,14 @@ awk -F'\t' -v plays="$plays" '
     printf "\n"
     printf "soak: peak RSS of a play: first %d KB, last %d KB, min %d KB, max %d KB\n",
       first, last, min, max
-    grow = 0
-    for (k in firstOf) if (lastOf[k] - firstOf[k] > grow) grow = lastOf[k] - firstOf[k]
-    printf "soak: largest growth of one play from its first round to its last: %d KB\n", grow
+    pairs = 0; sum = 0; grow = 0
+    for (k in repeated) {
+      d = lastOf[k] - firstOf[k]
+      pairs++; sum += d
+      if (d > grow) grow = d
+    }
+    if (pairs > 0)
+      printf "soak: %d plays played again in a later round: peak RSS changed by %+d KB on average, at most %+d KB\n",
+        pairs, sum / pairs, grow
     if (n != plays || failed > 0 || reports > 0) exit 1
   }' "$table"
