@@ -30,7 +30,8 @@ using Json = nlohmann::json;
 // Clock readings add up in steps of a sixtieth; a second is due even a hair early.
 constexpr double kTimeSlack = 1e-9;
 
-constexpr const char* kActionNames[] = {"tap", "key", "hold", "drag", "aim", "aim_tag", "quit"};
+constexpr const char* kActionNames[] = {"tap",  "touch", "key",     "hold",
+                                        "drag", "aim",   "aim_tag", "quit"};
 
 std::string Number(double v) {
   std::ostringstream out;
@@ -115,7 +116,7 @@ std::string ParseLine(std::string_view line, InputAction* out) {
   if (!at->is_number()) return "\"at\" must be a number of seconds";
   out->at = at->get<double>();
   if (!std::isfinite(out->at) || out->at < 0) return "\"at\" must not be negative";
-  if (action.empty()) return "no action (one of tap, key, hold, drag, aim, aim_tag, quit)";
+  if (action.empty()) return "no action (one of tap, touch, key, hold, drag, aim, aim_tag, quit)";
 
   const Json& v = j[action];
   auto text = [&](const char* what) -> std::string {
@@ -134,6 +135,9 @@ std::string ParseLine(std::string_view line, InputAction* out) {
   std::string wrong;
   if (action == "tap") {
     out->kind = InputAction::Kind::kTap;
+    wrong = text("the name of a button's object");
+  } else if (action == "touch") {
+    out->kind = InputAction::Kind::kTouch;
     wrong = text("the name of a button's object");
   } else if (action == "key") {
     out->kind = InputAction::Kind::kKey;
@@ -350,6 +354,31 @@ void InputScriptPlayer::Fire(const InputAction& action, Engine& engine, Input& i
         button->Press();
         buttons_.push_back({Ref<Button>(button), action.target, action.line});
       }
+      break;
+    }
+    case InputAction::Kind::kTouch: {
+      // A finger on the middle of the button where it is drawn, lifted the next frame; the
+      // pointer routing decides what it presses, as for a player's finger.
+      Button* button = Button::FindByName(scene, action.target);
+      const auto* rect = button ? button->object().GetComponent<RectTransform>() : nullptr;
+      if (!rect) {
+        Log::Line(Where(action) + "touch: there is no active button " + Quoted(action.target) +
+                  " on the screen");
+        break;
+      }
+      const UiRect r = UiLayout::ScreenRect(*rect);
+      const ScreenPoint at{r.x + 0.5f * r.width, r.y + 0.5f * r.height};
+      float width = 0, height = 0;
+      UiLayout::ScreenSize(engine, &width, &height);
+      if (!(r.width > 0 && r.height > 0) || at.x < 0 || at.y < 0 || at.x >= width ||
+          at.y >= height) {
+        Log::Line(Where(action) + "touch: button " + Quoted(action.target) +
+                  " is off the screen or of no size");
+        break;
+      }
+      const int id = nextFinger_++;
+      input.TouchBegin(id, at.x, at.y);
+      fingers_.push_back({id, now, 0, at, {}});
       break;
     }
     case InputAction::Kind::kKey:

@@ -16,6 +16,8 @@ class Button;
 struct InputAction {
   enum class Kind {
     kTap,     // press the named button, let go (and click) the next frame
+    kTouch,   // a finger on the middle of the named button where it is drawn, lifted the next
+              // frame
     kKey,     // press a key, let go the next frame
     kHold,    // press a key, let go after `duration`
     kDrag,    // a finger on the right touch pad moving `drag` pixels per second for `duration`
@@ -33,7 +35,7 @@ struct InputAction {
 };
 
 /// A parsed input script: one JSON object per line, `{"at": SECONDS, ACTION}` with ACTION
-/// one of "tap": NAME, "key": KEY, "hold": KEY + "for": SECONDS, "drag": [DX, DY] +
+/// one of "tap": NAME, "touch": NAME, "key": KEY, "hold": KEY + "for": SECONDS, "drag": [DX, DY] +
 /// "for": SECONDS, "aim": PATH, "aim_tag": TAG, "quit": true. Blank lines and lines starting
 /// with '#' are skipped; times never go back.
 class InputScript {

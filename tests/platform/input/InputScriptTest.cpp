@@ -15,6 +15,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Widgets.h"
 
@@ -42,8 +43,9 @@ TEST(InputScriptTest, EveryFaultNamesFileAndLine) {
       {R"({"at": 1, "key": "Enter"})", R"(unknown key "Enter")"},
       {R"({"at": 1, "hold": "space", "for": 1})", R"(unknown key "space")"},
       {R"({"at": 1, "key": 32})", R"("key" must be a key name)"},
-      {R"({"at": 1})", "no action (one of tap, key, hold, drag, aim, aim_tag, quit)"},
-      {R"({"at": 1, "for": 2})", "no action (one of tap, key, hold, drag, aim, aim_tag, quit)"},
+      {R"({"at": 1})", "no action (one of tap, touch, key, hold, drag, aim, aim_tag, quit)"},
+      {R"({"at": 1, "for": 2})",
+       "no action (one of tap, touch, key, hold, drag, aim, aim_tag, quit)"},
       {R"({"at": 1, "tap": "Play", "key": "R"})", R"(more than one action ("key" and "tap"))"},
       {R"({"tap": "Play"})", R"(missing "at")"},
       {R"({"at": -0.5, "tap": "Play"})", R"("at" must not be negative)"},
@@ -51,6 +53,7 @@ TEST(InputScriptTest, EveryFaultNamesFileAndLine) {
       {R"({"at": 1, "jump": true})", R"(unknown action "jump")"},
       {R"({"at": 1, "tap": 5})", R"("tap" must be the name of a button's object)"},
       {R"({"at": 1, "tap": ""})", R"("tap" must be the name of a button's object)"},
+      {R"({"at": 1, "touch": 5})", R"("touch" must be the name of a button's object)"},
       {R"({"at": 1, "drag": [1], "for": 1})", R"("drag" must be [DX, DY] in pixels per second)"},
       {R"({"at": 1, "drag": [1, "2"], "for": 1})",
        R"("drag" must be [DX, DY] in pixels per second)"},
@@ -299,6 +302,13 @@ TEST(ScriptRunTapTest, ButtonsAFingerCannotReachAreNotTapped) {
     rig.RunTo(20);
     EXPECT_EQ(rig.clicks, c.clicks ? 1 : 0);
     EXPECT_EQ(log.Count(R"(t.jsonl:1: tap: button "Play" is hidden)"), c.clicks ? 0 : 1);
+    // A touch puts a finger where the button is drawn, and the pointer routing finds the same.
+    rig.clicks = 0;
+    rig.Play(R"({"at": 0.5, "touch": "Play"})");
+    const PointerRouter router(rig.engine);
+    rig.RunTo(50);
+    EXPECT_EQ(rig.clicks, c.clicks ? 1 : 0) << "touched";
+    EXPECT_EQ(rig.input.touchCount(), 0) << "the finger lifted";
   }
 }
 
