@@ -1,12 +1,12 @@
 #include "frontend/MainMenuController.h"
 
 #include "ads/AdCalls.h"
+#include "frontend/StorePage.h"
 #include "frontend/loading.h"
 #include "level/GameManager.h"
 #include "level/PrefsKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/services/WebLinks.h"
 #include "platform/ui/Button.h"
 
 using platform::Ref;
@@ -322,26 +322,13 @@ void MainMenuController::PlayWoshSound() {
 
 // ---- The store pages, the free coins and leaving ----
 
-namespace {
-
-void OpenPage(const platform::Component& from, const std::string& address) {
-  platform::WebLinks* links = from.scene().engine().webLinks();
-  if (!links) {
-    platform::Log::Line("No web link service: not opening " + address);
-    return;
-  }
-  links->Open(address);
-}
-
-}  // namespace
-
 void MainMenuController::More() {
-  OpenPage(*this, developerPage);
+  OpenStorePage(*this, developerPage);
   PlayClick();
 }
 
 void MainMenuController::Rate() {
-  OpenPage(*this, gamePage);
+  OpenStorePage(*this, gamePage);
   PlayClick();
 }
 

@@ -36,6 +36,7 @@ from sniper_content.prefabs import (SPECIES, VEHICLE_PREFABS, WALKING_DINOSAURS,
                                     walking_dinosaur_prefab)
 from sniper_content.levels import RECIPES
 from sniper_content.menu import menu_scene
+from sniper_content.oldmenus import scenes as older_menu_scenes
 from sniper_content.scene import build_scene
 from sniper_content.writer import dumps, report, write_files
 
@@ -60,6 +61,7 @@ def outputs():
         files["scenes/" + scene.file_name] = data
         summaries[scene.title] = summary
     files["scenes/menu.json"] = menu_scene()
+    files.update(older_menu_scenes())
     return {path: dumps(data) + "\n" for path, data in files.items()}, summaries
 
 

@@ -332,6 +332,38 @@ constexpr Model kModels[] = {
      "box pos=0,1.2,0 size=4,2.4,3 color=wood;cone pos=0,3.1,0 size=6,1.4,4.6 seg=4 rot=0,45,0 "
      "color=bark",
      "box pos=0,1.6,0 size=4,3.2,3 color=wood", 40},
+    // Jet skis for the older menu's chooser: a hull with a pointed bow, a seat and handlebars,
+    // about 3 m long, waterline at the origin.
+    {"jet ski racer",
+     "box pos=0,0.3,-0.2 size=1,0.5,2.2 color=#d22c24;"
+     "cone pos=0,0.3,1.2 size=1,0.9,0.5 rot=90,0,0 seg=4 color=#d22c24;"
+     "box pos=0,0.12,0 size=1.05,0.14,2.9 color=#f2f2f2;"
+     "box pos=0,0.7,-0.5 size=0.45,0.22,1.2 color=#202020;"
+     "box pos=0,0.75,0.45 size=0.7,0.35,0.5 rot=-20,0,0 color=#f2f2f2;"
+     "box pos=0,1.05,0.35 size=0.8,0.06,0.06 color=#303030;"
+     "box pos=0,0.95,0.62 size=0.5,0.16,0.04 rot=-35,0,0 color=glass",
+     "box pos=0,0.4,0 size=1,0.7,2.9 color=#d22c24", 40},
+    {"jet ski cruiser",
+     "box pos=0,0.32,-0.15 size=1.25,0.55,2.5 color=#1f5fb8;"
+     "cone pos=0,0.32,1.35 size=1.25,0.8,0.55 rot=90,0,0 seg=4 color=#1f5fb8;"
+     "box pos=0,0.12,0 size=1.3,0.14,3.2 color=#e8e2d0;"
+     "box pos=0,0.72,-0.55 size=0.55,0.24,1.6 color=#e8e2d0;"
+     "box pos=0,0.86,-1.15 size=0.5,0.2,0.35 color=#e8e2d0;"
+     "box pos=0,0.78,0.5 size=0.85,0.38,0.55 rot=-15,0,0 color=#1f5fb8;"
+     "box pos=0,1.08,0.42 size=0.9,0.06,0.06 color=#303030;"
+     "box pos=-0.64,0.45,-0.2 size=0.06,0.1,1.6 color=#e8e2d0;"
+     "box pos=0.64,0.45,-0.2 size=0.06,0.1,1.6 color=#e8e2d0",
+     "box pos=0,0.4,0 size=1.25,0.75,3.2 color=#1f5fb8", 40},
+    {"jet ski sport",
+     "box pos=0,0.28,-0.3 size=0.85,0.42,2 color=#f5c518;"
+     "cone pos=0,0.28,1.05 size=0.85,1.1,0.42 rot=90,0,0 seg=4 color=#f5c518;"
+     "box pos=0,0.1,-0.05 size=0.9,0.12,2.8 color=#1a1a1a;"
+     "box pos=0,0.62,-0.7 size=0.4,0.2,0.9 color=#1a1a1a;"
+     "box pos=0,0.72,0.3 size=0.6,0.5,0.45 rot=-30,0,0 color=#1a1a1a;"
+     "box pos=0,1.1,0.18 size=0.75,0.06,0.06 color=#c0c0c0;"
+     "box pos=0,0.3,-1.35 size=0.5,0.25,0.2 color=#c0c0c0;"
+     "box pos=0,0.48,0.9 size=0.2,0.05,0.5 color=#1a1a1a",
+     "box pos=0,0.35,0 size=0.85,0.6,2.8 color=#f5c518", 40},
 };
 
 }  // namespace

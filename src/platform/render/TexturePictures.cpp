@@ -172,6 +172,23 @@ void RoundButton(Canvas& c, float w, float h, int symbol) {
       return std::min(Segment(p, {m.x - r * 0.7f, m.y}, {m.x + r * 0.7f, m.y}, t * 0.6f),
                       Segment(p, {m.x, m.y - r * 0.7f}, {m.x, m.y + r * 0.7f}, t * 0.6f));
     });
+  } else if (symbol == 5 || symbol == 6) {  // music: a quaver, struck out when off
+    const float u = r * 0.1f;
+    const P head{m.x - 1.5f * u, m.y + 3 * u};
+    c.Fill(line, [=](P p) {
+      const float note = Circle(p, head, 1.8f * u);
+      const float stem =
+          Segment(p, {head.x + 1.5f * u, head.y}, {head.x + 1.5f * u, m.y - 5 * u}, t * 0.6f);
+      const float flag = Segment(p, {head.x + 1.5f * u, m.y - 5 * u},
+                                 {head.x + 4.5f * u, m.y - 2.5f * u}, t * 0.8f);
+      return std::min({note, stem, flag});
+    });
+    if (symbol == 6) {
+      const Color red{0.8f, 0.1f, 0.08f, 0.95f};
+      c.Fill(red, [=](P p) {
+        return Segment(p, {m.x - 5 * u, m.y - 5 * u}, {m.x + 5 * u, m.y + 5 * u}, t * 0.8f);
+      });
+    }
   } else if (symbol == 3 || symbol == 4) {  // sound: a loudspeaker, with waves or struck out
     const float u = r * 0.1f;
     const std::vector<P> speaker{{m.x - 5 * u, m.y - 2 * u},    {m.x - 2.5f * u, m.y - 2 * u},
@@ -242,6 +259,10 @@ Picture PaintPicture(std::string_view name, int width, int height) {
     RoundButton(c, fw, fh, 3);
   } else if (name == "button sound off") {
     RoundButton(c, fw, fh, 4);
+  } else if (name == "button music on") {
+    RoundButton(c, fw, fh, 5);
+  } else if (name == "button music off") {
+    RoundButton(c, fw, fh, 6);
   } else if (name.rfind("button", 0) == 0) {
     return RoundedPanel(c, fw, fh, s * 0.25f, true);
   } else if (name == "panel") {

@@ -159,12 +159,31 @@ MAIN_BUTTONS = [
 ]
 
 
+# The way to the older menus (sniper_content.oldmenus), under Quit.
+OLDER_MENUS_BUTTON = ("ShowOlderMenus", None, LEFT, (90, -230), (380, 84), "More menus", 32)
+
+
+def older_menus():
+    """(click bindings, panel, object) of the "More menus" entry from
+    oldmenus.main_menu_entry, or None without that module."""
+    if importlib.util.find_spec(__package__ + ".oldmenus") is None:
+        return None
+    return importlib.import_module(__package__ + ".oldmenus").main_menu_entry(CANVAS)
+
+
+def main_buttons():
+    return MAIN_BUTTONS + ([OLDER_MENUS_BUTTON] if older_menus() else [])
+
+
 def main_menu():
     buttons = []
-    for k, (name, method, anchor, position, size, caption, font) in enumerate(MAIN_BUTTONS):
+    entry = older_menus()
+    for k, (name, method, anchor, position, size, caption, font) in enumerate(main_buttons()):
         slide = (-700, 0) if anchor == LEFT else (0, -200)
+        calls = entry[0] if name == OLDER_MENUS_BUTTON[0] else None
         buttons.append(menu_button(name, method, anchor, position, size, caption, font=font,
                                    colour=GOLD + (1,) if name == "Play" else MENU_GREEN,
+                                   calls=calls,
                                    extra=[tween(move=slide, seconds=BUTTON_SECONDS,
                                                 delay=BUTTON_STAGGER * k)]))
     return obj("MainMenu", active=False, components=[full_screen()], children=[
@@ -353,7 +372,7 @@ def controller():
         "statusBar": ref(STATUS_BAR),
         "coins": ref(STATUS_BAR + "/Coins:Text"),
         "mainmenuButtonsTween": [ref(MAIN_MENU + "/" + b[0] + ":TweenElement")
-                                 for b in MAIN_BUTTONS],
+                                 for b in main_buttons()],
         "gunCamera": ref(GUN_CAMERA),
         "developerPage": "https://play.example.com/store/apps/developer?id=Sniper+Ridge+Studio",
         "gamePage": "https://play.example.com/store/apps/details?id=com.sniperridge.hunt",
@@ -371,8 +390,9 @@ def menu_scene():
     content = gun_shop_content(GUN_PANEL, GUN_CAMERA, GUN_STAGE)
     maps = [level_panel(mode, name, list_name)
             for mode, name, _, panel, _, list_name in MODES if panel]
+    entry = older_menus()
     canvas = obj(CANVAS, components=[{"type": "Canvas"}], children=[
         main_menu(), gun_panel(content), mode_panel()] + maps + [
-        status_bar(), loading_screen(), fade()])
+        status_bar()] + ([entry[1]] if entry else []) + [loading_screen(), fade()])
     return {"name": "Menu", "objects": backdrop() + gun_camera_and_stage(content)
-            + [controller(), canvas]}
+            + [controller()] + ([entry[2]] if entry else []) + [canvas]}
