@@ -39,6 +39,7 @@
 #include "platform/ui/Notice.h"
 #include "platform/ui/PointerRouter.h"
 #include "platform/ui/UiRenderer.h"
+#include "weapon/MouseLock.h"
 
 namespace {
 
@@ -437,6 +438,9 @@ int main(int argc, char** argv) {
   for (long long frame = 0; !engine.quitRequested(); ++frame) {
     if (options.frames && frame >= *options.frames) break;
     engine.RunFrame();
+    // The mouse look holds the pointer only while a frame of play asked for it.
+    if (window) window->SetPointerCaptured(MouseLock::pointerCaptured);
+    MouseLock::pointerCaptured = false;
   }
   engine.Shutdown();
   if (window && sdlAudio)

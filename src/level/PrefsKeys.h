@@ -29,6 +29,28 @@ inline constexpr char LoadJetSki[] = "LoadJetSki";
 inline constexpr char LevelsUnlocked[] = "LevelsUnlocked";
 inline constexpr char Screenshot[] = "Screenshot";
 
+// The player's settings (the settings panel). Reals are kept in hundredths; a missing key
+// reads as the setting's default, and no key is written until the player changes it.
+inline constexpr char LookSensitivity[] = "LookSensitivity";
+inline constexpr char ScopedSensitivity[] = "ScopedSensitivity";
+inline constexpr char InvertLook[] = "InvertLook";
+inline constexpr char MasterVolume[] = "MasterVolume";
+inline constexpr char EffectsVolume[] = "EffectsVolume";
+inline constexpr char MusicVolume[] = "MusicVolume";
+inline constexpr char FieldOfView[] = "FieldOfView";
+inline constexpr char BulletCamera[] = "BulletCamera";
+inline constexpr char Subtitles[] = "Subtitles";
+inline constexpr char ColourBlindCrosshair[] = "ColourBlindCrosshair";
+inline constexpr char ShowFrameRate[] = "ShowFrameRate";
+inline constexpr char Quality[] = "Quality";
+inline constexpr char MouseLook[] = "MouseLook";
+// Key names as input scripts spell them ("Space", "R").
+inline constexpr char KeyFire[] = "KeyFire";
+inline constexpr char KeyScope[] = "KeyScope";
+inline constexpr char KeyReload[] = "KeyReload";
+inline constexpr char KeyBreath[] = "KeyBreath";
+inline constexpr char KeyNextWeapon[] = "KeyNextWeapon";
+
 /// "guns" + N: 1 when gun N (2, 3, ...) is owned. Gun 1 is always owned and has no key.
 std::string guns(int gunNumber);
 

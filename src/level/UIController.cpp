@@ -13,6 +13,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/tween/TweenComponents.h"
+#include "settings/GameSettings.h"
+#include "settings/SettingsPanel.h"
 #include "targets/animalMove.h"
 #include "targets/carmove.h"
 #include "ui/AudioTurnOffGamePause.h"
@@ -72,6 +74,9 @@ SNIPER_COMPONENT_TYPE(UIController, platform::Component) {
   SNIPER_FIELD(audioToggle);
   SNIPER_FIELD(betweenScope);
   SNIPER_FIELD(scopeActive);
+  SNIPER_FIELD(subtitleText);
+  SNIPER_FIELD(missedText);
+  SNIPER_FIELD(settingsPanel);
   SNIPER_METHOD(HowToPlayOn);
   SNIPER_METHOD(HowToPlayOff);
   SNIPER_METHOD(StartTimerForChallange);
@@ -83,6 +88,7 @@ SNIPER_COMPONENT_TYPE(UIController, platform::Component) {
   SNIPER_METHOD(Fire);
   SNIPER_METHOD(PauseGame);
   SNIPER_METHOD(ResumeGame);
+  SNIPER_METHOD(OpenSettings);
   SNIPER_METHOD(Restart);
   SNIPER_METHOD(RestartScene);
   SNIPER_METHOD(BackToMM);
@@ -324,9 +330,19 @@ void UIController::ResumeGame() {
   ClosePanel(PauseUI);
   scene().engine().time().SetTimeScale(1);
   if (fpsinput && mouseSenstivitylider) {
+    // Remembered for the next level and the next start, once the player moved it.
+    if (GameSettings::Hundredths(mouseSenstivitylider->value) !=
+        GameSettings::Hundredths(fpsinput->sensitivityX))
+      GameSettings::SaveReal(*this, PrefsKeys::LookSensitivity, mouseSenstivitylider->value);
     fpsinput->sensitivityX = mouseSenstivitylider->value;
     fpsinput->sensitivityY = mouseSenstivitylider->value;
   }
+}
+
+void UIController::OpenSettings() {
+  PlayOnce(buttonTapSound);
+  if (!settingsPanel) return;
+  if (auto* panel = settingsPanel->GetComponent<SettingsPanel>()) panel->OpenSettings();
 }
 
 void UIController::Restart() {
@@ -395,6 +411,38 @@ void UIController::randomKillSounds() {
 
 void UIController::randomMissedSound() {
   StartSequence("PlayMissedSound");
+  // Shown afresh for every miss.
+  if (missedText) {
+    missedText->SetActive(false);
+    missedText->SetActive(true);
+  }
+}
+
+std::string UIController::SubtitleOf(const std::string& clipName) {
+  static const std::pair<const char*, const char*> kWords[] = {
+      {"radio chatter 1", "Radio: Target down. Good shot."},
+      {"radio chatter 2", "Radio: That's a hit. Stay on the glass."},
+      {"radio chatter 3", "Radio: Clean kill. Keep going."},
+      {"radio chatter 4", "Radio: You missed. It's still out there."},
+      {"missed shot", "Radio: Miss. Check your aim."},
+      {"deer cry", "[a deer cries out]"},
+      {"boar cry", "[a boar squeals]"},
+      {"bear roar", "[a roar]"},
+      {"dino roar", "[a dinosaur roars]"},
+  };
+  for (const auto& [clip, words] : kWords)
+    if (clipName == clip) return words;
+  return {};
+}
+
+void UIController::ShowSubtitle(const std::string& clipName) {
+  if (!subtitleText || !GameSettings::Read(*this).subtitles) return;
+  const std::string words = SubtitleOf(clipName);
+  if (words.empty()) return;
+  subtitleText->SetText(words);
+  SceneObject& line = subtitleText->object();
+  line.SetActive(false);
+  line.SetActive(true);
 }
 
 platform::Sequence UIController::PlayKillSound() {
@@ -414,6 +462,7 @@ platform::Sequence UIController::RadioLine(bool missed) {
   if (!lines.empty()) {
     const int pick = scene().engine().random().Range(0, static_cast<int>(lines.size()));
     PlayOnce(lines[static_cast<size_t>(pick)]);
+    if (lines[static_cast<size_t>(pick)]) ShowSubtitle(lines[static_cast<size_t>(pick)]->name());
   }
   co_await platform::Wait(0.5f);
   PlayOnce(walkieSoundEfect);

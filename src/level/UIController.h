@@ -83,6 +83,12 @@ class UIController : public platform::Component {
   platform::Ref<AudioTurnOffGamePause> audioToggle;
   bool betweenScope = false;
   bool scopeActive = false;
+  // What is said and cried, written out while the subtitles setting is on.
+  platform::Ref<platform::Text> subtitleText;
+  // The line that tells a shot missed.
+  platform::Ref<platform::SceneObject> missedText;
+  // The settings panel the pause panel opens.
+  platform::Ref<platform::SceneObject> settingsPanel;
 
   static platform::Ref<UIController> instance;
   /// A pause or result panel is up.
@@ -103,6 +109,7 @@ class UIController : public platform::Component {
   void Fire();
   void PauseGame();
   void ResumeGame();
+  void OpenSettings();
   void Restart();
   platform::Sequence RestartScene();
   void BackToMM();
@@ -118,6 +125,10 @@ class UIController : public platform::Component {
   /// Writes `text` into the alert and shows it `delay` seconds later.
   void AlertAfter(const std::string& text, float delay);
   void EnemyInvoke();
+  /// Writes out what a sound says (a radio line, a cry) when the subtitles setting is on.
+  void ShowSubtitle(const std::string& clipName);
+  /// The words of a sound for its subtitle; empty for a sound that says nothing.
+  static std::string SubtitleOf(const std::string& clipName);
   /// Puts what the level asks on the objective panel (an empty text leaves the panel's own).
   void SetObjective(const std::string& objective);
   /// Notes why the level is being lost, for the failed panel; a later loss keeps the first

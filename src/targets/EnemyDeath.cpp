@@ -229,7 +229,10 @@ void EnemyDeath::TidyAway() {
   SceneObject& root = Root();
   Switch(root.GetComponent<animalMove>(), false);
   if (auto* cry = root.GetComponent<platform::AudioSource>())
-    if (!cry->isPlaying()) cry->Play();
+    if (!cry->isPlaying()) {
+      cry->Play();
+      if (uc && cry->clip) uc->ShowSubtitle(cry->clip->name());
+    }
   for (Hit_Normal* zone : root.GetComponentsInChildren<Hit_Normal>()) {
     zone->object().SetTag(SceneObject::kUntagged);
     scene().Destroy(zone, kZoneLifeAfterKill);
@@ -274,7 +277,10 @@ void EnemyDeath::OnTriggerEnter(platform::Collider& other) {
       if (!runner || !runner->IsActiveAndEnabled()) {
         if (animation) animation->Play(hitanim);
         if (auto* cry = root.GetComponent<platform::AudioSource>())
-          if (!cry->isPlaying()) cry->Play();
+          if (!cry->isPlaying()) {
+            cry->Play();
+            if (uc && cry->clip) uc->ShowSubtitle(cry->clip->name());
+          }
         Invoke("Enemy_provoke", 1);
       }
       SpawnHitEffects(body);

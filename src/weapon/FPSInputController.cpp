@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/PointerRouter.h"
 #include "weapon/Gun.h"
+#include "weapon/MouseLock.h"
 
 using platform::Input;
 using platform::Key;
@@ -24,6 +25,8 @@ SNIPER_COMPONENT_TYPE(FPSInputController, platform::Component) {
 void FPSInputController::OnCreate() {
   gunHanddle = GetComponent<platform::WeaponHolder>();
   FPSmotor = GetComponent<platform::FPSController>();
+  // Before the HUD's first frame, which shows the look speed on the pause panel.
+  FollowSettings();
 }
 
 Input* FPSInputController::input() const {
@@ -96,7 +99,7 @@ void FPSInputController::updateBehaviorCamera() {
       const Touch& touch = in->GetTouch(i);
       if (touch.fingerId != mouseTouchId) continue;
       MouseX = touch.deltaPosition.x * sensitivityX;
-      MouseY = touch.deltaPosition.y * sensitivityY;
+      MouseY = touch.deltaPosition.y * sensitivityY * (settings_.invertLook ? -1.0f : 1.0f);
       break;
     }
   } else {
@@ -104,12 +107,37 @@ void FPSInputController::updateBehaviorCamera() {
   }
 }
 
+void FPSInputController::FollowSettings() {
+  if (settingsRevision_ == GameSettings::revision) return;
+  const bool first = settingsRevision_ < 0;
+  settingsRevision_ = GameSettings::revision;
+  const float before = settings_.lookSensitivity;
+  settings_ = GameSettings::Read(*this);
+  // The rig's own look speed stays until the player picks one.
+  if ((first && settings_.lookSensitivitySet) || (!first && settings_.lookSensitivity != before))
+    sensitivityX = sensitivityY = settings_.lookSensitivity;
+}
+
+bool FPSInputController::MouseLook(const Input& in) {
+  const bool playing = settings_.mouseLook && UIController::gamestart && !UIController::isPause;
+  if (playing) MouseLock::pointerCaptured = true;
+  if (!playing) return false;
+  const platform::ScreenPoint moved = in.mouseDelta();
+  MouseX = moved.x * sensitivityX;
+  MouseY = moved.y * sensitivityY * (settings_.invertLook ? -1.0f : 1.0f);
+  if (in.GetMouseButtonDown(platform::MouseButton::kRight))
+    if (UIController* hud = UIController::instance.get()) hud->ScopeToggle();
+  if (in.GetMouseButtonDown(platform::MouseButton::kLeft) && gunHanddle) gunHanddle->Shoot();
+  return true;
+}
+
 void FPSInputController::OnFrame() {
   Input* in = input();
   if (!in) return;
+  FollowSettings();
   TrackFingers(*in);
   if (UIController::gamestart) {
-    updateBehaviorCamera();
+    if (!MouseLook(*in)) updateBehaviorCamera();
     if (FPSmotor) {
       FPSmotor->breathHoldTarget = 0;
       FPSmotor->SetLookInput(MouseX, MouseY);
@@ -123,15 +151,17 @@ void FPSInputController::ReadKeys(const Input& in) {
     FPSmotor->jumpInput = in.GetButton("Jump");
     if (in.GetKey(Key::kLeftShift)) FPSmotor->runMultiplier = 1.4f;
   }
-  if (in.GetKeyDown(Key::kSpace) && gunHanddle) gunHanddle->Shoot();
+  if (in.GetKeyDown(settings_.fireKey) && gunHanddle) gunHanddle->Shoot();
+  if (in.GetKeyDown(settings_.scopeKey) && UIController::gamestart)
+    if (UIController* hud = UIController::instance.get()) hud->ScopeToggle();
   const float wheel = in.GetAxisRaw("Mouse ScrollWheel");
   if (Gun* gun = CurrentGun()) {
     // Up zooms in one step, down zooms back out.
     if (wheel < 0) gun->ZoomBy(-1);
     if (wheel > 0) gun->ZoomBy(1);
   }
-  if (in.GetKeyDown(Key::kR) && gunHanddle) gunHanddle->Reload();
-  if (in.GetKeyDown(Key::kQ) && gunHanddle) gunHanddle->NextWeapon();
+  if (in.GetKeyDown(settings_.reloadKey) && gunHanddle) gunHanddle->Reload();
+  if (in.GetKeyDown(settings_.nextWeaponKey) && gunHanddle) gunHanddle->NextWeapon();
   if (Gun* gun = CurrentGun()) {
     if (in.GetKeyDown(Key::kZ)) gun->OffsetAdjust({0, -1, 0});
     if (in.GetKeyDown(Key::kX)) gun->OffsetAdjust({0, 1, 0});

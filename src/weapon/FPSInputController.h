@@ -6,6 +6,7 @@
 #include "platform/core/Ref.h"
 #include "platform/input/Input.h"
 #include "platform/kits/FirstPerson.h"
+#include "settings/GameSettings.h"
 
 class Gun;
 
@@ -28,6 +29,8 @@ class FPSInputController : public platform::Component {
   void updateBehaviorCamera();
   // A finger that came down on the aiming pad, not on a control laid over it, is still down.
   bool RightTouchPadHeld() const;
+  /// The player's settings in force in this level (read again after each change).
+  const GameSettings& settings() const { return settings_; }
 
  protected:
   void OnCreate() override;
@@ -44,6 +47,12 @@ class FPSInputController : public platform::Component {
   void TrackFingers(const platform::Input& in);
   static bool OnAimingPad(const platform::Input& in, const platform::ScreenPoint& p);
   void ReadKeys(const platform::Input& in);
+  void FollowSettings();
+  // Desktop mouse look: the pointer's movement turns the view, the right button works the
+  // scope. Returns whether it is in force this frame.
+  bool MouseLook(const platform::Input& in);
 
   std::vector<PadFinger> fingers_;
+  GameSettings settings_;
+  int settingsRevision_ = -1;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "level/UIController.h"
+#include "platform/core/AssetLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
@@ -221,7 +222,37 @@ platform::Sequence Gun::ZoomDelay() {
   Zooming = !Zooming;
 }
 
+void Gun::FollowSettings() {
+  if (!settings_.Refresh(*this)) return;
+  const GameSettings& s = settings_.get();
+  if (s.fieldOfViewSet) fovTemp = s.fieldOfView;
+  targetCrosshair_ =
+      s.colourBlindCrosshair
+          ? platform::AssetLibrary::Get<platform::Texture>(TargetCrosshairPicture(true))
+          : nullptr;
+}
+
+const char* Gun::TargetCrosshairPicture(bool colourBlind) {
+  return colourBlind ? "crosshair target" : "crosshair";
+}
+
+platform::Color Gun::TargetCrosshairColour(bool colourBlind) {
+  // Blue-yellow stays apart for every common kind of colour blindness.
+  return colourBlind ? platform::Color{1, 0.85f, 0.1f, 1} : platform::Color{1, 0, 0, 1};
+}
+
+float Gun::Magnification() const {
+  if (ZoomFOVLists.empty() || fovTemp <= 0) return 1;
+  const int last = static_cast<int>(ZoomFOVLists.size()) - 1;
+  const float zoomed = ZoomFOVLists[static_cast<size_t>(std::clamp(IndexZoom, 0, last))];
+  if (zoomed <= 0) return 1;
+  const float m = std::tan(fovTemp * 0.5f * platform::kDegToRad) /
+                  std::tan(zoomed * 0.5f * platform::kDegToRad);
+  return m >= 10 ? std::round(m) : std::round(m * 10) / 10;
+}
+
 void Gun::OnFrame() {
+  FollowSettings();
   UpdateAimProbe();
   platform::Animation* anim = Model();
   if (!anim || !Active) return;
@@ -255,7 +286,7 @@ void Gun::UpdateFieldOfView() {
     if (ZoomFOVLists.empty()) return;
     const int last = static_cast<int>(ZoomFOVLists.size()) - 1;
     const float target = ZoomFOVLists[static_cast<size_t>(std::clamp(IndexZoom, 0, last))];
-    MouseSensitiveZoom = target * MouseSensitive * 0.016f;
+    MouseSensitiveZoom = target * MouseSensitive * 0.016f * settings_.get().scopedSensitivity;
     if (NormalCamera) NormalCamera->fieldOfView += (target - NormalCamera->fieldOfView) / 10;
   } else if (NormalCamera) {
     NormalCamera->fieldOfView += (fovTemp - NormalCamera->fieldOfView) / 10;
@@ -364,12 +395,15 @@ void Gun::DecideBulletCamera() {
   // The slow-motion camera never follows a shot at a charging dinosaur.
   const bool charging =
       ParentTagged(grandparent, "AttackDino") || ParentTagged(parent, "AttackDino");
-  cam->SetActive(!charging);
+  cam->SetActive(!charging && settings_.get().bulletCamera != GameSettings::BulletView::kOff);
 }
 
 void Gun::Shoot() {
   if (!Active) return;
+  settings_.Refresh(*this);
   DecideBulletCamera();
+  // With the bullet camera switched off no shot takes the view, whatever the aim found.
+  if (cam && settings_.get().bulletCamera == GameSettings::BulletView::kOff) cam->SetActive(false);
   if (Now() <= static_cast<double>(timefire) + FireRate || gunState != kReady) return;
   if (AmmoIn >= 1) {
     if (FPSmotor) FPSmotor->kick = KickPower;
@@ -472,9 +506,12 @@ void Gun::OnGui() {
   if (!Active || !NormalCamera || !NormalCamera->enabled()) return;
   if (Zooming || !CrosshairImg || hideCursor) return;
   platform::Gui& gui = platform::Gui::Of(scene().engine());
-  gui.SetColor(drawCursorRed ? platform::Color{1, 0, 0, 1} : platform::Color{});
-  const float w = static_cast<float>(CrosshairImg->width()) / crossHairSize;
-  const float h = static_cast<float>(CrosshairImg->height()) / crossHairSize;
+  const bool colourBlind = settings_.get().colourBlindCrosshair;
+  gui.SetColor(drawCursorRed ? TargetCrosshairColour(colourBlind) : platform::Color{});
+  const std::shared_ptr<platform::Texture>& picture =
+      drawCursorRed && targetCrosshair_ ? targetCrosshair_ : CrosshairImg;
+  const float w = static_cast<float>(picture->width()) / crossHairSize;
+  const float h = static_cast<float>(picture->height()) / crossHairSize;
   gui.DrawTexture({gui.screenWidth() * 0.5f - w * 0.5f, gui.screenHeight() * 0.5f - h * 0.5f, w, h},
-                  CrosshairImg);
+                  picture);
 }

@@ -13,6 +13,7 @@
 #include "platform/kits/FirstPerson.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Texture.h"
+#include "settings/GameSettings.h"
 
 class AudioTurnOffGamePause;
 class UIController;
@@ -106,6 +107,13 @@ class Gun : public platform::Weapon {
 
   // Whether the in-level sound switch lets the rifle be heard.
   bool SoundOn() const;
+  /// The scope's magnification at the current zoom step against the unzoomed view (6 for
+  /// "6x"), whole or to one decimal.
+  float Magnification() const;
+  /// The crosshair as drawn over a target: its picture and colour. The colour-blind setting
+  /// gives it another colour and shape, so the change reads without telling red from white.
+  static const char* TargetCrosshairPicture(bool colourBlind);
+  static platform::Color TargetCrosshairColour(bool colourBlind);
 
  protected:
   void OnCreate() override;
@@ -129,4 +137,8 @@ class Gun : public platform::Weapon {
   void EjectShell();
   void Play(const std::shared_ptr<platform::AudioClip>& clip);
   double Now() const;
+  void FollowSettings();
+
+  SettingsInForce settings_;
+  std::shared_ptr<platform::Texture> targetCrosshair_;
 };

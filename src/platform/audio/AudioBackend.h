@@ -61,7 +61,18 @@ class AudioBackend {
   /// sources keep. Change it through AudioListener::SetPause.
   bool listenerPaused() const { return listenerPaused_; }
 
+  /// Everything heard is scaled by this, 0 to 1 (the player's master volume).
+  void SetMasterVolume(float volume) {
+    masterVolume_ = volume < 0 ? 0 : (volume > 1 ? 1 : volume);
+    MasterVolumeChanged(masterVolume_);
+  }
+  float masterVolume() const { return masterVolume_; }
+
+ protected:
+  virtual void MasterVolumeChanged(float /*volume*/) {}
+
  private:
+  float masterVolume_ = 1;
   friend class AudioListener;
   bool listenerPaused_ = false;
 };

@@ -119,7 +119,7 @@ void SdlAudioBackend::EndFrame(Engine& engine) {
   mixer_->Flush();
 }
 
-void SdlAudioBackend::SetMasterVolume(float volume) {
+void SdlAudioBackend::MasterVolumeChanged(float volume) {
   if (mixer_) mixer_->SetMasterVolume(volume);
 }
 

@@ -38,11 +38,10 @@ class SdlAudioBackend final : public AudioBackend, public EngineSystem {
   int outputRate() const { return mixer_ ? mixer_->outputRate() : 0; }
   /// Milliseconds it took to synthesise the sounds.
   double synthesisMs() const { return synthesisMs_; }
-  /// Scales everything; 0 to 1.
-  void SetMasterVolume(float volume);
   void SetTimeScale(float scale);
 
  private:
+  void MasterVolumeChanged(float volume) override;
   static void Callback(void* self, uint8_t* stream, int bytes);
   void PlaySilent(const std::string& why);
 

@@ -122,6 +122,42 @@ void Crosshair(Canvas& c, float w, float h, const Color& colour) {
   c.Fill(colour, cross(0));
 }
 
+// The crosshair over a target for players who cannot tell its colour: the cross inside a
+// diamond, so the change shows in its shape as well.
+void TargetCrosshair(Canvas& c, float w, float h) {
+  const P m{w / 2, h / 2};
+  const float s = std::min(w, h);
+  const float r = s * 0.3f, half = std::max(1.0f, s / 40);
+  const std::vector<P> diamond{{m.x + r, m.y}, {m.x, m.y + r}, {m.x - r, m.y}, {m.x, m.y - r}};
+  auto ring = [=](float extra) {
+    return [=](P p) { return std::fabs(Polygon(p, diamond)) - half - extra; };
+  };
+  c.Fill(kShadow, ring(1));
+  c.Fill(kWhite, ring(0));
+  Crosshair(c, w, h, kWhite);
+}
+
+// A hit: four short strokes about the middle, like an X with its centre left open; a kill
+// draws them heavier.
+void HitMarker(Canvas& c, float w, float h, bool kill) {
+  const P m{w / 2, h / 2};
+  const float s = std::min(w, h);
+  const float inner = s * 0.14f, outer = s * 0.42f, half = s * (kill ? 0.05f : 0.03f);
+  auto strokes = [=](float extra) {
+    return [=](P p) {
+      float d = 1e9f;
+      for (const P dir : {P{1, 1}, P{-1, 1}, P{1, -1}, P{-1, -1}}) {
+        const float k = 0.7071f;
+        d = std::min(d, Segment(p, {m.x + dir.x * inner * k, m.y + dir.y * inner * k},
+                                {m.x + dir.x * outer * k, m.y + dir.y * outer * k}, half + extra));
+      }
+      return d;
+    };
+  };
+  c.Fill(kShadow, strokes(1));
+  c.Fill(kWhite, strokes(0));
+}
+
 void Scope(Canvas& c, float w, float h) {
   const P m{w / 2, h / 2};
   const float r = std::min(w, h) / 2 - 1;
@@ -247,6 +283,10 @@ Picture PaintPicture(std::string_view name, int width, int height) {
     Crosshair(c, fw, fh, kWhite);
   } else if (name == "crosshair red") {
     Crosshair(c, fw, fh, {0.95f, 0.15f, 0.1f, 1});
+  } else if (name == "crosshair target") {
+    TargetCrosshair(c, fw, fh);
+  } else if (name == "hit marker" || name == "hit marker kill") {
+    HitMarker(c, fw, fh, name == "hit marker kill");
   } else if (name == "scope") {
     Scope(c, fw, fh);
   } else if (name == "button round") {

@@ -116,6 +116,9 @@ struct Window::Impl {
   int focusLosses = 0;
   std::function<void(bool)> focusCallback;
   bool mouseTouching = false;
+  bool captured = false;
+  // Where captured movement has taken the pointer, in screen points.
+  float capturedX = 0, capturedY = 0;
   std::map<SDL_FingerID, int> fingers;
   std::deque<PendingCapture> captures;
   // The capture being drawn this frame, if any.
@@ -294,6 +297,12 @@ void Window::Impl::Handle(const SDL_Event& e) {
     }
     case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID || !input) return;
+      if (captured) {
+        capturedX += static_cast<float>(e.motion.xrel);
+        capturedY -= static_cast<float>(e.motion.yrel);
+        input->MoveMouse(capturedX, capturedY);
+        return;
+      }
       const float x = static_cast<float>(e.motion.x), y = FlipY(static_cast<float>(e.motion.y));
       input->MoveMouse(x, y);
       if (mouseTouching) input->TouchMove(kMouseFingerId, x, y);
@@ -304,6 +313,10 @@ void Window::Impl::Handle(const SDL_Event& e) {
       if (e.button.which == SDL_TOUCH_MOUSEID || !input) return;
       const std::optional<MouseButton> b = ButtonOf(e.button.button);
       if (!b) return;
+      if (captured) {
+        e.type == SDL_MOUSEBUTTONDOWN ? input->PressMouseButton(*b) : input->ReleaseMouseButton(*b);
+        return;
+      }
       const float x = static_cast<float>(e.button.x), y = FlipY(static_cast<float>(e.button.y));
       input->MoveMouse(x, y);
       if (e.type == SDL_MOUSEBUTTONDOWN) {
@@ -428,6 +441,25 @@ bool Window::fullscreen() const {
 
 void Window::SetFullscreen(bool on) {
   if (on != impl_->fullscreen) impl_->SetFullscreen(on);
+}
+
+void Window::SetPointerCaptured(bool captured) {
+  if (captured == impl_->captured) return;
+  impl_->captured = captured;
+  if (captured && impl_->mouseTouching) {
+    impl_->mouseTouching = false;
+    if (Input* input = impl_->engine ? impl_->engine->input() : nullptr)
+      input->TouchCancel(kMouseFingerId);
+  }
+  if (Input* input = impl_->engine ? impl_->engine->input() : nullptr) {
+    impl_->capturedX = input->mousePosition().x;
+    impl_->capturedY = input->mousePosition().y;
+  }
+  SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+}
+
+bool Window::pointerCaptured() const {
+  return impl_->captured;
 }
 
 bool Window::focused() const {

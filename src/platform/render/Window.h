@@ -67,6 +67,11 @@ class Window final : public EngineSystem {
   /// Called with false when focus goes and true when it comes back.
   void SetFocusCallback(std::function<void(bool focused)> callback);
 
+  /// While captured the system pointer is hidden and held in the window, its movement reaches
+  /// Input as mouse movement without end, and the left button touches nothing on the screen.
+  void SetPointerCaptured(bool captured);
+  bool pointerCaptured() const;
+
   GlRenderer& renderer();
   RenderSystem& renderSystem();
   ScreenshotService& screenshots();

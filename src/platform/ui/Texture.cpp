@@ -15,12 +15,21 @@ struct TextureEntry {
 
 // Every picture the game draws, at the size the platform paints it.
 constexpr TextureEntry kTextures[] = {
-    {"crosshair", 64, 64},      {"crosshair red", 64, 64},
-    {"scope", 1024, 1024},      {"white", 4, 4},
-    {"button round", 128, 128}, {"button fire", 160, 160},
-    {"button scope", 128, 128}, {"panel", 512, 512},
-    {"star", 64, 64},           {"coin", 64, 64},
-    {"arrow", 64, 64},          {"hit flash", 64, 64},
+    {"crosshair", 64, 64},
+    {"crosshair red", 64, 64},
+    {"scope", 1024, 1024},
+    {"white", 4, 4},
+    {"button round", 128, 128},
+    {"button fire", 160, 160},
+    {"button scope", 128, 128},
+    {"panel", 512, 512},
+    {"star", 64, 64},
+    {"coin", 64, 64},
+    {"arrow", 64, 64},
+    {"hit flash", 64, 64},
+    {"crosshair target", 64, 64},
+    {"hit marker", 64, 64},
+    {"hit marker kill", 64, 64},
 };
 
 // Pictures beyond a few thousand pixels a side are a typing slip, not art. A picture is

@@ -17,6 +17,7 @@ from .basics import euler, mesh, obj, ref, vec
 from .hud import (BOTTOM, BOTTOM_LEFT, BOTTOM_RIGHT, CENTRE, GOLD, LEFT, LEFT_ALIGNED, RIGHT,
                   TOP, TOP_LEFT, full_screen, image, label, picture, rect, text)
 from .levels import LEVEL_TABLES
+from . import settings
 
 CONTROLLER = "MainMenuController"
 CANVAS = "Canvas"
@@ -159,10 +160,6 @@ MAIN_BUTTONS = [
 ]
 
 
-# The way to the older menus (sniper_content.oldmenus), under Quit.
-OLDER_MENUS_BUTTON = ("ShowOlderMenus", None, LEFT, (90, -230), (380, 84), "More menus", 32)
-
-
 def older_menus():
     """(click bindings, panel, object) of the "More menus" entry from
     oldmenus.main_menu_entry, or None without that module."""
@@ -171,21 +168,18 @@ def older_menus():
     return importlib.import_module(__package__ + ".oldmenus").main_menu_entry(CANVAS)
 
 
-def main_buttons():
-    return MAIN_BUTTONS + ([OLDER_MENUS_BUTTON] if older_menus() else [])
-
-
 def main_menu():
     buttons = []
-    entry = older_menus()
-    for k, (name, method, anchor, position, size, caption, font) in enumerate(main_buttons()):
+    for k, (name, method, anchor, position, size, caption, font) in enumerate(MAIN_BUTTONS):
         slide = (-700, 0) if anchor == LEFT else (0, -200)
-        calls = entry[0] if name == OLDER_MENUS_BUTTON[0] else None
         buttons.append(menu_button(name, method, anchor, position, size, caption, font=font,
                                    colour=GOLD + (1,) if name == "Play" else MENU_GREEN,
-                                   calls=calls,
                                    extra=[tween(move=slide, seconds=BUTTON_SECONDS,
                                                 delay=BUTTON_STAGGER * k)]))
+    # The settings, and the entries of other screens inside them, under Quit.
+    buttons.append(settings.open_button(CANVAS, LEFT, (90, -230), (380, 84), font=32,
+                                        extra=[tween(move=(-700, 0), seconds=BUTTON_SECONDS,
+                                                     delay=BUTTON_STAGGER * len(buttons))]))
     return obj("MainMenu", active=False, components=[full_screen()], children=[
         label("Hunt the valley, the canyon and what roams them", TOP_LEFT, (90, -150), 26,
               name="Tagline"),
@@ -372,7 +366,8 @@ def controller():
         "statusBar": ref(STATUS_BAR),
         "coins": ref(STATUS_BAR + "/Coins:Text"),
         "mainmenuButtonsTween": [ref(MAIN_MENU + "/" + b[0] + ":TweenElement")
-                                 for b in main_buttons()],
+                                 for b in MAIN_BUTTONS]
+        + [ref(MAIN_MENU + "/OpenSettings:TweenElement")],
         "gunCamera": ref(GUN_CAMERA),
         "developerPage": "https://play.example.com/store/apps/developer?id=Sniper+Ridge+Studio",
         "gamePage": "https://play.example.com/store/apps/details?id=com.sniperridge.hunt",
@@ -391,8 +386,14 @@ def menu_scene():
     maps = [level_panel(mode, name, list_name)
             for mode, name, _, panel, _, list_name in MODES if panel]
     entry = older_menus()
+    # The way to the older menus (sniper_content.oldmenus) is an entry of the settings; their
+    # panel draws over the settings.
+    more = [menu_button("ShowOlderMenus", None, CENTRE, (-180, 0), (320, 56), "More menus",
+                        font=24, calls=entry[0])] if entry else []
     canvas = obj(CANVAS, components=[{"type": "Canvas"}], children=[
         main_menu(), gun_panel(content), mode_panel()] + maps + [
-        status_bar()] + ([entry[1]] if entry else []) + [loading_screen(), fade()])
+        status_bar(), settings.settings_panel(CANVAS, more=more)]
+        + ([entry[1]] if entry else []) + [settings.frame_rate_counter(), loading_screen(), fade()])
     return {"name": "Menu", "objects": backdrop() + gun_camera_and_stage(content)
-            + [controller()] + ([entry[2]] if entry else []) + [canvas]}
+            + [controller()] + ([entry[2]] if entry else [])
+            + [canvas, settings.player_settings(CANVAS + "/FrameRate")]}

@@ -10,6 +10,7 @@ from .prefabs import ANIMALS, HELICOPTER_DOOR, HELICOPTER_HEIGHT, JEEP_STAND
 from .levels import (AIM_HEIGHT, FREE_ROAM_OBJECTIVE, along, animal, build_lists, flat_direction,
                      near_line, scatter)
 from .hud import CANVAS, HUD, gun_showcase, hud
+from .settings import with_settings
 
 
 # --- The bullet camera ------------------------------------------------------------------------
@@ -218,7 +219,7 @@ def build_scene(scene):
         obj("HitCounter", components=[{"type": "CounterIncrement"}]),
         # K saves a picture of the screen into the data folder.
         obj("CaptureScreen", components=[{"type": "CaptureScreen"}]),
-        hud(),
+        *with_settings(hud()),
         gun_showcase(),
         obj("Weather", children=[
             obj("Rain %d" % (k + 1), active=False,
