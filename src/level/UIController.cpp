@@ -19,6 +19,7 @@
 #include "targets/carmove.h"
 #include "ui/AudioTurnOffGamePause.h"
 #include "ui/OnEnableUIAnimation.h"
+#include "weapon/BulletViewSkip.h"
 #include "weapon/FPSInputController.h"
 #include "weapon/Gun.h"
 
@@ -89,6 +90,7 @@ SNIPER_COMPONENT_TYPE(UIController, platform::Component) {
   SNIPER_METHOD(PauseGame);
   SNIPER_METHOD(ResumeGame);
   SNIPER_METHOD(OpenSettings);
+  SNIPER_METHOD(SkipBulletView);
   SNIPER_METHOD(Restart);
   SNIPER_METHOD(RestartScene);
   SNIPER_METHOD(BackToMM);
@@ -343,6 +345,10 @@ void UIController::OpenSettings() {
   PlayOnce(buttonTapSound);
   if (!settingsPanel) return;
   if (auto* panel = settingsPanel->GetComponent<SettingsPanel>()) panel->OpenSettings();
+}
+
+void UIController::SkipBulletView() {
+  if (auto* skip = GetComponent<BulletViewSkip>()) skip->Skip();
 }
 
 void UIController::Restart() {

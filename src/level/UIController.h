@@ -110,6 +110,8 @@ class UIController : public platform::Component {
   void PauseGame();
   void ResumeGame();
   void OpenSettings();
+  // Hands the view back from the bullet camera at once.
+  void SkipBulletView();
   void Restart();
   platform::Sequence RestartScene();
   void BackToMM();

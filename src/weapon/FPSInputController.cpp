@@ -128,6 +128,9 @@ bool FPSInputController::MouseLook(const Input& in) {
   if (in.GetMouseButtonDown(platform::MouseButton::kRight))
     if (UIController* hud = UIController::instance.get()) hud->ScopeToggle();
   if (in.GetMouseButtonDown(platform::MouseButton::kLeft) && gunHanddle) gunHanddle->Shoot();
+  // The captured pointer cannot reach the pause button.
+  if (in.GetKeyDown(Key::kEscape))
+    if (UIController* hud = UIController::instance.get()) hud->PauseGame();
   return true;
 }
 

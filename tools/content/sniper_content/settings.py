@@ -4,7 +4,7 @@ bottom for entries of other screens. Every button is named after the SettingsPan
 it runs, so scripts can tap it by name; the panel opens by its "OpenSettings" button."""
 
 from .basics import obj, ref
-from .hud import (BOTTOM, CANVAS, CENTRE, GOLD, HINT_BAND, HINT_SECONDS, LEFT_ALIGNED, RED,
+from .hud import (BOTTOM, BOTTOM_RIGHT, CANVAS, CENTRE, GOLD, HINT_BAND, HINT_SECONDS, LEFT_ALIGNED, RED,
                   TOP, TOP_LEFT, full_screen, hide_after, image, label, rect, text)
 from .hud import button as hud_button
 
@@ -121,7 +121,13 @@ def with_settings(hud_object):
         label("Missed", CENTRE, (0, 40), 32, RED, name="MissedText", active=False,
               size=HINT_BAND, extra=[hide_after(HINT_SECONDS)]),
         frame_rate_counter(),
+        # Over the bullet camera's view, which hides the rest of the HUD.
+        dict(hud_button("SkipBulletView", "SkipBulletView", BOTTOM_RIGHT, (-40, 40), (220, 80),
+                        caption="Skip"), active=False),
     ]
+    hud_object["components"].append({
+        "type": "BulletViewSkip", "bulletCamera": ref("BulletTimeCamera:BulletTimeCamera"),
+        "skipButton": ref(CANVAS + "/SkipBulletView")})
     controller = hud_object["components"][0]
     controller["subtitleText"] = ref(CANVAS + "/Subtitle:Text")
     controller["missedText"] = ref(CANVAS + "/MissedText")
