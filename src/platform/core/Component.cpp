@@ -33,6 +33,7 @@ const Time& Component::time() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (object_ && !destroyed_) scene().Relist(*this);
   if (destroyed_ || !created_ || !object_ || !object_->activeInHierarchy() || scene().hooksHeld())
     return;
   if (enabled) {

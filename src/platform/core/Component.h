@@ -70,14 +70,15 @@ class Component : public Referenceable {
   bool TryCallMethod(std::string_view method, const Value& value = {});
 
  protected:
-  // Hooks, in the order the loop calls them.
+  // Hooks, in the order the loop calls them. The per-frame ones left as they are note that
+  // the class has none, so the loop stops calling them.
   virtual void OnCreate() {}
   virtual void OnActivate() {}
   virtual void OnFirstFrame() {}
-  virtual void OnFrame() {}
-  virtual void OnPhysicsStep() {}
-  virtual void OnLateFrame() {}
-  virtual void OnGui() {}
+  virtual void OnFrame() { lacksHook_ |= kFrameHook; }
+  virtual void OnPhysicsStep() { lacksHook_ |= kPhysicsStepHook; }
+  virtual void OnLateFrame() { lacksHook_ |= kLateFrameHook; }
+  virtual void OnGui() { lacksHook_ |= kGuiHook; }
   virtual void OnDeactivate() {}
   virtual void OnDestroyed() {}
   virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -93,7 +94,16 @@ class Component : public Referenceable {
   friend class SequenceScheduler;
   friend class ComponentHooks;
 
+  // One bit per per-frame pass of the scene.
+  static constexpr uint8_t kPhysicsStepHook = 1;
+  static constexpr uint8_t kFrameHook = 2;
+  static constexpr uint8_t kLateFrameHook = 4;
+  static constexpr uint8_t kGuiHook = 8;
+
   SceneObject* object_ = nullptr;
+  uint64_t order_ = 0;     // creation order in the scene: the passes' order
+  uint8_t listed_ = 0;     // the passes whose list holds this component
+  uint8_t lacksHook_ = 0;  // the passes whose hook this class leaves as it is
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;

@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <unordered_map>
 
@@ -73,6 +74,31 @@ SequenceScheduler& Scene::sequences() const {
   return engine_.sequences();
 }
 
+void Scene::AddLiveComponent(Component* c) {
+  c->order_ = nextOrder_++;
+  live_.push_back(c);
+  for (auto& [type, list] : types_)
+    if (list.is(c)) list.items.push_back(c);
+}
+
+void Scene::Relist(Component& c) {
+  const bool wanted = c.started_ && c.enabled_ && !c.destroyed_ && c.object_->activeInHierarchy_;
+  for (uint8_t hook = Component::kPhysicsStepHook; hook <= Component::kGuiHook; hook <<= 1) {
+    const bool listed = (c.listed_ & hook) != 0;
+    if (listed == (wanted && !(c.lacksHook_ & hook))) continue;
+    PassList& pass = passes_[std::countr_zero(hook)];
+    const auto at =
+        std::lower_bound(pass.items.begin(), pass.items.end(), c.order_,
+                         [](const Component* a, uint64_t order) { return a->order_ < order; });
+    if (listed)
+      pass.items.erase(at);
+    else
+      pass.items.insert(at, &c);
+    c.listed_ ^= hook;
+    ++pass.version;
+  }
+}
+
 SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
   objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
   SceneObject* o = objects_.back().get();
@@ -99,6 +125,8 @@ void Scene::RefreshActive(SceneObject& object) {
     for (auto it = children.rbegin(); it != children.rend(); ++it)
       stack.push_back(&(*it)->object());
   }
+  for (SceneObject* o : changed)
+    for (const auto& c : o->components_) Relist(*c);
   if (hooksHeld()) return;
   const bool activating = object.activeInHierarchy_;
   for (SceneObject* o : changed) {
@@ -234,6 +262,7 @@ void Scene::DestroyObjectNow(SceneObject* object) {
     const bool wasActive = o->activeInHierarchy_;
     o->destroyed_ = true;
     o->activeInHierarchy_ = false;
+    for (const auto& c : o->components_) Relist(*c);
     for (const auto& c : o->components_)
       if (wasActive && !c->destroyed_ && c->created_ && c->enabled_) c->OnDeactivate();
   }
@@ -249,6 +278,7 @@ void Scene::DestroyComponentNow(Component* c) {
   if (!c->object_->destroyed_ && c->object_->activeInHierarchy_ && c->created_ && c->enabled_)
     c->OnDeactivate();
   c->destroyed_ = true;
+  Relist(*c);
   if (c->created_) c->OnDestroyed();
   sequences().OwnerGone(c);
   c->MarkDead();
@@ -278,6 +308,8 @@ void Scene::FreeDestroyed() {
   needsFree_ = false;
   std::erase_if(live_, [](Component* c) { return c->destroyed_; });
   std::erase_if(firstFrameQueue_, [](Component* c) { return c->destroyed_; });
+  for (auto& [type, list] : types_)
+    std::erase_if(list.items, [](Component* c) { return c->destroyed_; });
   for (auto& o : objects_)
     if (o && !o->destroyed_)
       std::erase_if(o->components_, [](const auto& c) { return c->destroyed_; });
@@ -304,9 +336,17 @@ std::vector<std::unique_ptr<SceneObject>> Scene::ReleaseSurvivors() {
     if (!o->destroyed_ && o->transform().root()->object().surviveSceneLoad_)
       out.push_back(std::move(o));
   std::erase(objects_, nullptr);
-  std::erase_if(live_, [](Component* c) {
+  const auto survives = [](Component* c) {
     return c->object_->transform().root()->object().surviveSceneLoad_;
-  });
+  };
+  std::erase_if(live_, survives);
+  for (auto& [type, list] : types_) std::erase_if(list.items, survives);
+  for (PassList& pass : passes_) {
+    for (Component* c : pass.items)
+      if (survives(c)) c->listed_ = 0;
+    std::erase_if(pass.items, survives);
+    ++pass.version;
+  }
   std::erase_if(firstFrameQueue_, [](Component* c) {
     if (!c->object_->transform().root()->object().surviveSceneLoad_) return false;
     c->queuedForStart_ = false;
@@ -318,7 +358,8 @@ std::vector<std::unique_ptr<SceneObject>> Scene::ReleaseSurvivors() {
 void Scene::Adopt(std::unique_ptr<SceneObject> object) {
   object->scene_ = this;
   for (const auto& c : object->components_) {
-    live_.push_back(c.get());
+    AddLiveComponent(c.get());
+    Relist(*c);
     if (!c->started_ && c->created_ && c->IsActiveAndEnabled()) QueueFirstFrame(c.get());
   }
   objects_.push_back(std::move(object));
@@ -386,32 +427,47 @@ void Scene::RunFirstFrameHooks() {
     for (Component* c : queue) {
       if (c->started_ || !c->IsActiveAndEnabled()) continue;
       c->started_ = true;
+      Relist(*c);
       c->OnFirstFrame();
     }
   }
 }
 
-// The per-frame passes walk the list by index: components added meanwhile are appended and
-// wait for their first-frame hook.
-#define SNIPER_PASS(HOOK)                                                                          \
-  for (size_t i = 0; i < live_.size(); ++i) {                                                      \
-    Component* c = live_[i];                                                                       \
-    if (c->started_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy_) c->HOOK(); \
+// A pass walks its list in creation order. When a hook changes the list, the pass goes on
+// after the component it has just called: one enabled further on still has its turn, as
+// one newly started waits for the next frame's pass.
+template <class Call>
+void Scene::RunPass(uint8_t hook, Call call) {
+  PassList& pass = passes_[std::countr_zero(hook)];
+  for (size_t i = 0; i < pass.items.size();) {
+    Component* c = pass.items[i];
+    const uint64_t order = c->order_;
+    const uint64_t version = pass.version;
+    if (c->started_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy_) call(*c);
+    if ((c->lacksHook_ & hook) && (c->listed_ & hook)) Relist(*c);
+    if (pass.version == version) {
+      ++i;
+      continue;
+    }
+    i = static_cast<size_t>(
+        std::upper_bound(pass.items.begin(), pass.items.end(), order,
+                         [](uint64_t o, const Component* a) { return o < a->order_; }) -
+        pass.items.begin());
   }
+}
 
 void Scene::RunPhysicsStepHooks() {
-  SNIPER_PASS(OnPhysicsStep)
+  RunPass(Component::kPhysicsStepHook, [](Component& c) { c.OnPhysicsStep(); });
 }
 void Scene::RunFrameHooks() {
-  SNIPER_PASS(OnFrame)
+  RunPass(Component::kFrameHook, [](Component& c) { c.OnFrame(); });
 }
 void Scene::RunLateFrameHooks() {
-  SNIPER_PASS(OnLateFrame)
+  RunPass(Component::kLateFrameHook, [](Component& c) { c.OnLateFrame(); });
 }
 void Scene::RunGuiHooks() {
-  SNIPER_PASS(OnGui)
+  RunPass(Component::kGuiHook, [](Component& c) { c.OnGui(); });
 }
-#undef SNIPER_PASS
 
 void Scene::RunAppQuitHooks() {
   for (size_t i = 0; i < live_.size(); ++i)

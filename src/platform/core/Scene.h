@@ -107,7 +107,14 @@ class Scene {
   void DestroyObjects(bool keepSurvivors);
   std::vector<std::unique_ptr<SceneObject>> ReleaseSurvivors();
 
-  void AddLiveComponent(Component* c) { live_.push_back(c); }
+  void AddLiveComponent(Component* c);
+  /// Puts `c` in, or takes it out of, the list of each per-frame pass, as its state asks.
+  void Relist(Component& c);
+  template <class Call>
+  void RunPass(uint8_t hook, Call call);
+  /// The components that are (or were) of type T, creation order; kept from the first search.
+  template <class T>
+  const std::vector<Component*>& OfType() const;
   /// Recomputes active-in-hierarchy under `object` and fires the hooks of every change.
   void RefreshActive(SceneObject& object);
   /// Creation (once), then activation when enabled; queues the first-frame hook.
@@ -129,6 +136,19 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> objects_;  // nulls are compacted away
   std::vector<Component*> live_;                       // every component, creation order
   std::vector<Component*> firstFrameQueue_;
+  // Per pass: the started, enabled components of active objects whose class has the hook, in
+  // creation order. A change bumps the version, so a pass under way finds its place again.
+  struct PassList {
+    std::vector<Component*> items;
+    uint64_t version = 0;
+  };
+  PassList passes_[4];
+  uint64_t nextOrder_ = 0;
+  struct TypeList {
+    bool (*is)(const Component*) = nullptr;
+    std::vector<Component*> items;
+  };
+  mutable std::unordered_map<std::type_index, TypeList> types_;
   std::vector<PendingDestroy> pendingDestroy_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
   bool needsFree_ = false;
@@ -136,19 +156,28 @@ class Scene {
 };
 
 template <class T>
+const std::vector<Component*>& Scene::OfType() const {
+  auto [it, made] = types_.try_emplace(std::type_index(typeid(T)));
+  if (made) {
+    it->second.is = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+    for (Component* c : live_)
+      if (!c->destroyed_ && it->second.is(c)) it->second.items.push_back(c);
+  }
+  return it->second.items;
+}
+
+template <class T>
 T* Scene::FindObjectOfType() const {
-  for (Component* c : live_)
-    if (c && !c->destroyed_ && c->object().activeInHierarchy())
-      if (T* t = dynamic_cast<T*>(c)) return t;
+  for (Component* c : OfType<T>())
+    if (!c->destroyed_ && c->object().activeInHierarchy()) return dynamic_cast<T*>(c);
   return nullptr;
 }
 
 template <class T>
 std::vector<T*> Scene::FindObjectsOfType() const {
   std::vector<T*> out;
-  for (Component* c : live_)
-    if (c && !c->destroyed_ && c->object().activeInHierarchy())
-      if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+  for (Component* c : OfType<T>())
+    if (!c->destroyed_ && c->object().activeInHierarchy()) out.push_back(dynamic_cast<T*>(c));
   return out;
 }
 

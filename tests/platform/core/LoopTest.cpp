@@ -170,6 +170,152 @@ TEST_F(LoopTest, InsidePhysicsStepDeltaIsTheFixedStep) {
   EXPECT_FLOAT_EQ(engine.time().DeltaTime(), 0.05f);
 }
 
+// Turns other components on and off from its frame hook, as game code does mid-frame.
+class Switcher : public platform::Component {
+ public:
+  std::vector<platform::Component*> enable, disable;
+  std::vector<SceneObject*> hide, show;
+  void OnFrame() override {
+    Recorder::Journal().push_back("switch:Frame");
+    for (platform::Component* c : enable) c->SetEnabled(true);
+    for (platform::Component* c : disable) c->SetEnabled(false);
+    for (SceneObject* o : hide) o->SetActive(false);
+    for (SceneObject* o : show) o->SetActive(true);
+  }
+};
+
+// Only a late hook: the other passes must not skip it there.
+class LateOnly : public platform::Component {
+  void OnLateFrame() override { Recorder::Journal().push_back("lateonly:Late"); }
+};
+
+TEST_F(LoopTest, PassesKeepCreationOrderWhateverWasSwitchedOffAndOnMeanwhile) {
+  Engine engine;
+  engine.time().SetFixedStep(1);
+  Scene& scene = engine.NewScene();
+  SceneObject* a = scene.CreateObject("A");
+  Add(a, "a");
+  Recorder* b = Add(scene.CreateObject("B"), "b");
+  SceneObject* parent = scene.CreateObject("Parent");
+  Add(scene.CreateObject("C", &parent->transform()), "c");
+  scene.CreateObject("L")->AddComponent(std::make_unique<LateOnly>());
+  engine.RunFrame();
+  EXPECT_EQ(Entries("lateonly:"), (std::vector<std::string>{"lateonly:Late"}));
+
+  // Switched off in the order a, b, c's parent and back on the other way round.
+  a->SetActive(false);
+  b->SetEnabled(false);
+  parent->SetActive(false);
+  journal().clear();
+  engine.RunFrame();
+  EXPECT_TRUE(Entries("a:").empty());
+  EXPECT_TRUE(Entries("b:").empty());
+  EXPECT_TRUE(Entries("c:").empty());
+  parent->SetActive(true);
+  b->SetEnabled(true);
+  a->SetActive(true);
+  journal().clear();
+  engine.RunFrame();
+  EXPECT_EQ(Entries("a:Frame").size() + Entries("b:Frame").size() + Entries("c:Frame").size(), 3u);
+  std::vector<std::string> frames;
+  for (const std::string& e : journal())
+    if (e.ends_with(":Frame") || e.ends_with(":Gui")) frames.push_back(e);
+  EXPECT_EQ(frames,
+            (std::vector<std::string>{"a:Frame", "b:Frame", "c:Frame", "a:Gui", "b:Gui", "c:Gui"}));
+  EXPECT_EQ(Entries("lateonly:"), (std::vector<std::string>{"lateonly:Late"}));
+}
+
+TEST_F(LoopTest, AHookThatSwitchesOthersAffectsOnlyTheRestOfThePass) {
+  // Creation order: before, switcher, after. What the switcher does to `before` shows from the
+  // next frame on; what it does to `after` shows in this very pass.
+  struct Case {
+    const char* what;
+    bool beforeStartsOn, afterStartsOn;
+    bool enable, disable, hideAfter;  // applied to both neighbours
+    std::vector<std::string> thisFrame, nextFrame;
+  };
+  const std::vector<Case> cases = {
+      {"enable both",
+       false,
+       false,
+       true,
+       false,
+       false,
+       {"after:Frame"},
+       {"before:Frame", "after:Frame"}},
+      {"disable both", true, true, false, true, false, {"before:Frame"}, {}},
+      {"hide the later object", true, true, false, false, true, {"before:Frame"}, {"before:Frame"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Engine engine;
+    engine.time().SetFixedStep(1);
+    Scene& scene = engine.NewScene();
+    Recorder* before = Add(scene.CreateObject("Before"), "before");
+    auto* sw = static_cast<Switcher*>(
+        scene.CreateObject("Switch")->AddComponent(std::make_unique<Switcher>()));
+    SceneObject* afterObject = scene.CreateObject("After");
+    Recorder* after = Add(afterObject, "after");
+    engine.RunFrame();  // all started
+    before->SetEnabled(k.beforeStartsOn);
+    after->SetEnabled(k.afterStartsOn);
+    if (k.enable) sw->enable = {before, after};
+    if (k.disable) sw->disable = {before, after};
+    if (k.hideAfter) sw->hide = {afterObject};
+    journal().clear();
+    engine.RunFrame();
+    std::vector<std::string> frames;
+    for (const std::string& e : journal())
+      if (e.ends_with(":Frame") && !e.starts_with("switch")) frames.push_back(e);
+    EXPECT_EQ(frames, k.thisFrame);
+    sw->enable.clear();
+    sw->disable.clear();
+    sw->hide.clear();
+    journal().clear();
+    engine.RunFrame();
+    frames.clear();
+    for (const std::string& e : journal())
+      if (e.ends_with(":Frame") && !e.starts_with("switch")) frames.push_back(e);
+    EXPECT_EQ(frames, k.nextFrame);
+  }
+}
+
+TEST_F(LoopTest, TypeSearchesSeeComponentsAddedGoneAndCarriedOver) {
+  Engine engine;
+  Scene& scene = engine.NewScene("First");
+  Recorder* first = Add(scene.CreateObject("First"), "first");
+  ASSERT_EQ(scene.FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{first}));
+  // After the first search: a new one, one on an inactive object, one destroyed.
+  SceneObject* hidden = scene.CreateObject("Hidden");
+  hidden->SetActive(false);
+  Add(hidden, "hidden");
+  Recorder* second = Add(scene.CreateObject("Second"), "second");
+  Recorder* gone = Add(scene.CreateObject("Gone"), "gone");
+  EXPECT_EQ(scene.FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{first, second, gone}));
+  scene.Destroy(&gone->object());
+  engine.RunFrame();
+  EXPECT_EQ(scene.FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{first, second}));
+  hidden->SetActive(true);
+  EXPECT_EQ(scene.FindObjectOfType<Recorder>(), first);
+  EXPECT_EQ(scene.FindObjectsOfType<Recorder>().size(), 3u);
+
+  // One survives into the next scene: found there, after what the next scene made itself.
+  scene.DontDestroyOnLoad(&second->object());
+  engine.SetSceneSource([this](int, Scene& into, std::string*) {
+    Add(into.CreateObject("Own"), "own");
+    return true;
+  });
+  ASSERT_TRUE(engine.LoadScene(1));
+  const std::vector<Recorder*> found = engine.scene().FindObjectsOfType<Recorder>();
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0]->label, "own");
+  EXPECT_EQ(found[1], second);
+  journal().clear();
+  engine.RunFrame();
+  EXPECT_EQ(Entries("second:Frame").size(), 1u);
+  EXPECT_EQ(Entries("own:").front(), "own:FirstFrame");
+}
+
 TEST_F(LoopTest, QuitHooksRunOnce) {
   Engine engine;
   Add(engine.NewScene().CreateObject("A"), "a");
