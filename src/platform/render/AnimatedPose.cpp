@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/anim/Animation.h"
@@ -239,28 +241,50 @@ bool AnimatedPose::LocalPose::IsRest() const {
   return offset.SqrLength() < 1e-12f && std::fabs(rotation.w) > 1 - 1e-7f;
 }
 
+struct AnimatedPose::Classified {
+  std::string lower;  // the clip's name in lower case
+  const Motion* motion = nullptr;
+  bool scope = false;
+  LocalPose Pose(std::string_view part, float phase) const {
+    if (scope) return Scope(lower, part, phase);
+    return motion && *motion ? (*motion)(part, phase) : LocalPose{};
+  }
+};
+
+std::unordered_map<std::string, std::unique_ptr<AnimatedPose::Classified>>&
+AnimatedPose::ClassifiedClips() {
+  static std::unordered_map<std::string, std::unique_ptr<Classified>> clips;
+  return clips;
+}
+
+const AnimatedPose::Classified& AnimatedPose::Classify(std::string_view clipName) {
+  auto& clips = ClassifiedClips();
+  const std::string key(clipName);
+  auto it = clips.find(key);
+  if (it != clips.end()) return *it->second;
+  auto c = std::make_unique<Classified>();
+  c->lower = Lower(clipName);
+  for (const auto& [word, f] : TheMotions().list)
+    if (Has(c->lower, word)) {
+      // Aiming clips read "open" or "close" from the clip's name as well.
+      c->scope = !f;
+      c->motion = &f;
+      break;
+    }
+  return *clips.emplace(key, std::move(c)).first->second;
+}
+
 void AnimatedPose::DefineMotion(std::string word, Motion motion) {
   Motions& m = TheMotions();
   word = Lower(word);
   std::erase_if(m.list, [&](const auto& e) { return e.first == word; });
   m.list.insert(m.list.begin(), {std::move(word), std::move(motion)});
+  ClassifiedClips().clear();
 }
 
 AnimatedPose::LocalPose AnimatedPose::PoseOf(std::string_view clipName, std::string_view part,
                                              float phase) {
-  const std::string clip = Lower(clipName);
-  const std::string partName = Lower(part);
-  Motion motion;
-  bool scope = false;
-  for (const auto& [word, f] : TheMotions().list)
-    if (Has(clip, word)) {
-      // Aiming clips read "open" or "close" from the clip's name as well.
-      scope = !f;
-      motion = f;
-      break;
-    }
-  if (scope) return Scope(clip, partName, phase);
-  return motion ? motion(partName, phase) : LocalPose{};
+  return Classify(clipName).Pose(Lower(part), phase);
 }
 
 void AnimatedPose::OnActivate() {
@@ -270,42 +294,64 @@ void AnimatedPose::OnActivate() {
 void AnimatedPose::OnDeactivate() {
   RenderRegistry::Remove(scene().Extension<RenderRegistry>().poses, this);
   moved_.clear();
+  movedStale_ = false;
 }
 
 void AnimatedPose::Refresh() {
-  clipShown_.clear();
   phaseShown_ = 0;
+  amountShown_ = amount;
   moved_.clear();
+  movedStale_ = false;
+  std::string_view clip;
   if (const Animation* animation = GetComponent<Animation>()) {
     const AnimationState* best = nullptr;
     for (const AnimationState& s : animation->states())
       if ((s.enabled || s.weight > 0) && (!best || s.weight > best->weight)) best = &s;
     if (best) {
-      clipShown_ = best->clip ? best->clip->name() : best->name;
+      clip = best->clip ? best->clip->name() : best->name;
       phaseShown_ = best->normalizedTime();
     }
   } else if (const Animator* animator = GetComponent<Animator>()) {
     const std::string& state = animator->currentState();
     if (!state.empty()) {
-      clipShown_ = state;
+      clip = state;
       for (const AnimatorState& s : animator->states)
-        if (s.name == state && s.clip) clipShown_ = s.clip->name();
+        if (s.name == state && s.clip) clip = s.clip->name();
       phaseShown_ = animator->normalizedTime();
     }
   }
-  if (clipShown_.empty() || amount <= 0) return;
-  Collect(object(), 0);
+  if (clip != clipShown_) clipShown_ = clip;
+  movedStale_ = !clipShown_.empty() && amountShown_ > 0;
 }
 
-void AnimatedPose::Collect(SceneObject& part, int depth) {
-  LocalPose pose = PoseOf(clipShown_, depth == 0 ? std::string_view() : part.name(), phaseShown_);
-  if (amount != 1) {
-    pose.offset = pose.offset * amount;
-    pose.rotation = Quat::Slerp(Quat::Identity(), pose.rotation, Clamp01(amount));
+const std::vector<AnimatedPose::MovedObject>& AnimatedPose::movedObjects() const {
+  if (movedStale_) {
+    movedStale_ = false;
+    size_t visited = 0;
+    Collect(object(), 0, Classify(clipShown_), visited);
+    partNames_.resize(visited);
+  }
+  return moved_;
+}
+
+void AnimatedPose::Collect(SceneObject& part, int depth, const Classified& motion,
+                           size_t& visited) const {
+  if (visited == partNames_.size()) partNames_.emplace_back();
+  PartName& name = partNames_[visited++];
+  if (name.part != &part || name.name != part.name()) {
+    name.part = &part;
+    name.name = part.name();
+    name.lower = Lower(name.name);
+  }
+  LocalPose pose = motion.Pose(depth == 0 ? std::string_view() : name.lower, phaseShown_);
+  if (amountShown_ != 1) {
+    pose.offset = pose.offset * amountShown_;
+    pose.rotation = Quat::Slerp(Quat::Identity(), pose.rotation, Clamp01(amountShown_));
   }
   if (!pose.IsRest()) moved_.push_back({Ref<SceneObject>(&part), pose});
   if (depth >= 6) return;
-  for (Transform* child : part.transform().children()) Collect(child->object(), depth + 1);
+  for (Transform* child : part.transform().children())
+    Collect(child->object(), depth + 1, motion, visited);
 }
 
 }  // namespace platform

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -53,10 +55,11 @@ class AnimatedPose : public Component {
     Ref<SceneObject> part;
     LocalPose pose;
   };
-  /// The parts out of their rest pose this frame (the model itself first when it moves).
-  const std::vector<MovedObject>& movedObjects() const { return moved_; }
+  /// The parts out of their rest pose this frame (the model itself first when it moves),
+  /// worked out when first asked for in a frame: without a reader the poses cost nothing.
+  const std::vector<MovedObject>& movedObjects() const;
 
-  /// Reads the playing clip and works out the parts' poses (the late hook does this).
+  /// Reads the playing clip (the late hook does this).
   void Refresh();
 
  protected:
@@ -65,11 +68,25 @@ class AnimatedPose : public Component {
   void OnLateFrame() override { Refresh(); }
 
  private:
-  void Collect(SceneObject& part, int depth);
+  /// The motion picked for a clip's name, found once per name.
+  struct Classified;
+  static const Classified& Classify(std::string_view clip);
+  /// Clip names seen so far and what they show; emptied when the motions change.
+  static std::unordered_map<std::string, std::unique_ptr<Classified>>& ClassifiedClips();
+  // A part's lower-case name, kept while its name stays the same.
+  struct PartName {
+    const SceneObject* part = nullptr;
+    std::string name;
+    std::string lower;
+  };
+  void Collect(SceneObject& part, int depth, const Classified& motion, size_t& visited) const;
 
   std::string clipShown_;
   float phaseShown_ = 0;
-  std::vector<MovedObject> moved_;
+  float amountShown_ = 1;
+  mutable bool movedStale_ = false;
+  mutable std::vector<MovedObject> moved_;
+  mutable std::vector<PartName> partNames_;
 };
 
 }  // namespace platform

@@ -64,6 +64,17 @@ TEST(AnimatedPoseTest, ContentMayAddMotions) {
   EXPECT_TRUE(AnimatedPose::PoseOf("big wave", "Arm L", 0.5f).IsRest());
 }
 
+TEST(AnimatedPoseCacheTest, AClipAlreadyShownTakesAMotionDefinedLater) {
+  EXPECT_TRUE(AnimatedPose::PoseOf("slow nod", "Head", 0.5f).IsRest());
+  AnimatedPose::DefineMotion("Nod", [](std::string_view part, float phase) {
+    AnimatedPose::LocalPose p;
+    if (part == "head") p.offset = {0, -phase, 0};
+    return p;
+  });
+  EXPECT_FLOAT_EQ(AnimatedPose::PoseOf("slow nod", "Head", 0.5f).offset.y, -0.5f);
+  EXPECT_FLOAT_EQ(AnimatedPose::PoseOf("Slow Nod", "HEAD", 0.25f).offset.y, -0.25f);
+}
+
 class AnimatedPoseModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
