@@ -110,6 +110,8 @@ class Reader {
   SceneDesc ReadScene(std::string_view text, const std::string& fileName);
   /// The prefab `name` as one tree whose references are resolved. Throws LoadError.
   std::unique_ptr<Node> ReadPrefab(const std::string& name);
+  /// The prefab files read so far, by path.
+  std::vector<std::string> PrefabFilesRead() const;
 
  private:
   struct Impl;

@@ -2,6 +2,9 @@
 
 #include <exception>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -14,10 +17,45 @@
 
 namespace platform {
 
+namespace {
+
+// A file as it was when read: a change of its time or size means it is read again.
+struct FileStamp {
+  std::string path;
+  std::filesystem::file_time_type time;
+  uintmax_t size = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  std::error_code ec;
+  FileStamp stamp{path, std::filesystem::last_write_time(path, ec), 0};
+  if (ec) return std::nullopt;
+  stamp.size = std::filesystem::file_size(path, ec);
+  if (ec) return std::nullopt;
+  return stamp;
+}
+
+// A scene file read and checked once, with its prefabs expanded, kept for the next load of
+// the same file (a restart of the level builds from memory).
+struct ReadScene {
+  std::vector<FileStamp> files;  // the scene file first, then the prefabs it uses
+  scenefile::SceneDesc desc;
+  bool Fresh() const {
+    for (const FileStamp& f : files)
+      if (StampOf(f.path) != f) return false;
+    return true;
+  }
+};
+
+}  // namespace
+
 struct SceneFiles::State {
   std::string contentDir;
   std::vector<std::string> scenes;  // by build index, relative to contentDir
   std::string buildError;
+  mutable std::mutex readLock;
+  mutable std::map<std::string, std::shared_ptr<ReadScene>> read;  // by path
 };
 
 namespace {
@@ -32,16 +70,20 @@ bool Report(const std::string& message, std::string* error) {
   return false;
 }
 
+void BuildDesc(scenefile::SceneDesc& desc, const std::string& fallbackName, Scene& into) {
+  scenefile::Build(desc.roots, into, nullptr);
+  if (desc.hasName)
+    into.SetName(desc.name);
+  else if (!fallbackName.empty())
+    into.SetName(fallbackName);
+}
+
 bool LoadTextInto(const State& state, std::string_view text, const std::string& fileName,
                   const std::string& fallbackName, Scene& into, std::string* error) {
   try {
     scenefile::Reader reader(state.contentDir);
     scenefile::SceneDesc desc = reader.ReadScene(text, fileName);
-    scenefile::Build(desc.roots, into, nullptr);
-    if (desc.hasName)
-      into.SetName(desc.name);
-    else if (!fallbackName.empty())
-      into.SetName(fallbackName);
+    BuildDesc(desc, fallbackName, into);
     return true;
   } catch (const scenefile::LoadError& e) {
     return Report(e.message, error);
@@ -52,10 +94,37 @@ bool LoadTextInto(const State& state, std::string_view text, const std::string& 
 
 bool LoadFileInto(const State& state, const std::string& path, const std::string& fallbackName,
                   Scene& into, std::string* error) {
+  const std::lock_guard lock(state.readLock);
+  if (auto it = state.read.find(path); it != state.read.end()) {
+    if (it->second->Fresh()) {
+      BuildDesc(it->second->desc, fallbackName, into);
+      return true;
+    }
+    state.read.erase(it);
+  }
+  const std::optional<FileStamp> stamp = StampOf(path);
   std::string text, why;
   if (!scenefile::ReadTextFile(path, &text, &why))
     return Report(path + ": cannot read the scene file: " + why, error);
-  return LoadTextInto(state, text, path, fallbackName, into, error);
+  try {
+    scenefile::Reader reader(state.contentDir);
+    auto read = std::make_shared<ReadScene>();
+    read->desc = reader.ReadScene(text, path);
+    bool stamped = stamp.has_value();
+    if (stamped) read->files.push_back(*stamp);
+    for (const std::string& prefab : reader.PrefabFilesRead()) {
+      const std::optional<FileStamp> s = StampOf(prefab);
+      stamped = stamped && s;
+      if (s) read->files.push_back(*s);
+    }
+    BuildDesc(read->desc, fallbackName, into);
+    if (stamped) state.read[path] = std::move(read);
+    return true;
+  } catch (const scenefile::LoadError& e) {
+    return Report(e.message, error);
+  } catch (const std::exception& e) {
+    return Report(path + ": cannot be loaded: " + e.what(), error);
+  }
 }
 
 bool LoadSceneInto(const State& state, int buildIndex, Scene& into, std::string* error) {

@@ -1117,4 +1117,10 @@ std::unique_ptr<Node> Reader::ReadPrefab(const std::string& name) {
   return impl_->Expand(name, file, none, 1, nullptr, "");
 }
 
+std::vector<std::string> Reader::PrefabFilesRead() const {
+  std::vector<std::string> out;
+  for (const auto& [name, file] : impl_->prefabs) out.push_back(file->path);
+  return out;
+}
+
 }  // namespace platform::scenefile

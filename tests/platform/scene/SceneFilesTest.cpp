@@ -1023,4 +1023,45 @@ TEST_F(SceneFilesTest, CutAndDamagedFilesNeverCrash) {
   }
 }
 
+TEST(SceneFilesReloadTest, ALoadAgainBuildsAFreshCopyAndSeesEveryChangedFile) {
+  TempContent content;
+  content.Write("build.json", R"({"scenes": ["a.json"]})");
+  content.Write("prefabs/Rock.json",
+                R"({"object": {"name": "Rock", "components": [{"type": "SfHealth"}]}})");
+  content.Write("a.json", R"({"name": "A", "objects": [{"prefab": "Rock"},
+      {"name": "Hunter", "components": [{"type": "SfHealth", "health": 7}]}]})");
+  const SceneFiles files(content.dir());
+  Engine engine;
+  engine.SetSceneSource(files.Source());
+  auto health = [&](const char* name) {
+    SceneObject* o = engine.scene().Find(name);
+    const SfHealth* h = o ? o->GetComponent<SfHealth>() : nullptr;
+    return h ? h->health : -1;
+  };
+  std::string error;
+  ASSERT_TRUE(engine.LoadScene(0, &error)) << error;
+  engine.scene().Find("Hunter")->GetComponent<SfHealth>()->health = 1;  // played on
+  ASSERT_TRUE(engine.LoadScene(0, &error)) << error;
+  EXPECT_EQ(health("Hunter"), 7);
+  EXPECT_EQ(health("Rock"), 100);
+  EXPECT_EQ(engine.scene().ObjectCount(), 2u);
+
+  content.Write("a.json", R"({"name": "A", "objects": [{"prefab": "Rock"},
+      {"name": "Hunter", "components": [{"type": "SfHealth", "health": 70}]}]})");
+  ASSERT_TRUE(engine.LoadScene(0, &error)) << error;
+  EXPECT_EQ(health("Hunter"), 70);
+  content.Write("prefabs/Rock.json", R"({"object": {"name": "Rock",
+      "components": [{"type": "SfHealth", "health": 3}]}})");
+  ASSERT_TRUE(engine.LoadScene(0, &error)) << error;
+  EXPECT_EQ(health("Rock"), 3);
+
+  // A file broken since the last load is reported, not built from what was read before.
+  content.Write("a.json", R"({"name": "A", "objects": [{"name": "Hunter", "components": [)");
+  EXPECT_FALSE(engine.LoadScene(0, &error));
+  EXPECT_NE(error.find("a.json"), std::string::npos) << error;
+  std::filesystem::remove(content.dir() + "/a.json");
+  EXPECT_FALSE(engine.LoadScene(0, &error));
+  EXPECT_NE(error.find("a.json: cannot read the scene file"), std::string::npos) << error;
+}
+
 }  // namespace
