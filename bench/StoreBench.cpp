@@ -178,4 +178,44 @@ void BM_DiskSyncFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_DiskSyncFloor)->UseRealTime()->MinTime(2.0);
 
+// A durable save and the disk's own floor taken in turns in one loop, so both meet the same
+// disk at the same moment: the median of each and their ratio (the store's overhead).
+void BM_StoreSaveBesideSyncFloor(benchmark::State& state) {
+  platform::Log::SetQuiet(true);
+  auto store = platform::PrefsStore::Open(FreshPath("beside"));
+  if (!store) return state.SkipWithError("cannot open the store");
+  const std::string floorPath = FreshPath("beside-floor");
+  const int fd = open(floorPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return state.SkipWithError("cannot open");
+  std::vector<char> page(4096, 'p');
+  if (pwrite(fd, page.data(), page.size(), 0) != static_cast<ssize_t>(page.size()) || fsync(fd))
+    return state.SkipWithError("cannot write");
+  std::vector<double> saves, floors;
+  int i = 0;
+  const auto micros = [](auto from) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - from)
+        .count();
+  };
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    store->SetInt("settings.volume", i);
+    saves.push_back(micros(start));
+    start = std::chrono::steady_clock::now();
+    page[0] = static_cast<char>(i++);
+    if (pwrite(fd, page.data(), page.size(), 0) != static_cast<ssize_t>(page.size()) ||
+        fdatasync(fd) != 0)
+      state.SkipWithError("write failed");
+    floors.push_back(micros(start));
+  }
+  close(fd);
+  std::sort(saves.begin(), saves.end());
+  std::sort(floors.begin(), floors.end());
+  if (saves.empty()) return;
+  const double save = saves[saves.size() / 2], floor = floors[floors.size() / 2];
+  state.counters["save_p50_us"] = save;
+  state.counters["floor_p50_us"] = floor;
+  state.counters["ratio"] = floor > 0 ? save / floor : 0;
+}
+BENCHMARK(BM_StoreSaveBesideSyncFloor)->UseRealTime()->MinTime(3.0);
+
 }  // namespace

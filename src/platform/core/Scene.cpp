@@ -77,8 +77,21 @@ SequenceScheduler& Scene::sequences() const {
 void Scene::AddLiveComponent(Component* c) {
   c->order_ = nextOrder_++;
   live_.push_back(c);
-  for (auto& [type, list] : types_)
-    if (list.is(c)) list.items.push_back(c);
+  auto [it, made] = classes_.try_emplace(std::type_index(typeid(*c)));
+  ClassList& members = it->second;
+  if (made)
+    for (auto& [type, list] : types_)
+      if (list.is(c)) members.types.push_back(&list);
+  members.items.push_back(c);
+  for (TypeList* list : members.types) list->items.push_back(c);
+}
+
+void Scene::DropFromTypes(bool (*gone)(Component*)) {
+  for (auto& [type, list] : types_) std::erase_if(list.items, gone);
+  for (auto it = classes_.begin(); it != classes_.end();) {
+    std::erase_if(it->second.items, gone);
+    it = it->second.items.empty() ? classes_.erase(it) : std::next(it);
+  }
 }
 
 void Scene::Relist(Component& c) {
@@ -308,8 +321,7 @@ void Scene::FreeDestroyed() {
   needsFree_ = false;
   std::erase_if(live_, [](Component* c) { return c->destroyed_; });
   std::erase_if(firstFrameQueue_, [](Component* c) { return c->destroyed_; });
-  for (auto& [type, list] : types_)
-    std::erase_if(list.items, [](Component* c) { return c->destroyed_; });
+  DropFromTypes([](Component* c) { return c->destroyed_; });
   for (auto& o : objects_)
     if (o && !o->destroyed_)
       std::erase_if(o->components_, [](const auto& c) { return c->destroyed_; });
@@ -336,11 +348,11 @@ std::vector<std::unique_ptr<SceneObject>> Scene::ReleaseSurvivors() {
     if (!o->destroyed_ && o->transform().root()->object().surviveSceneLoad_)
       out.push_back(std::move(o));
   std::erase(objects_, nullptr);
-  const auto survives = [](Component* c) {
+  bool (*survives)(Component*) = [](Component* c) {
     return c->object_->transform().root()->object().surviveSceneLoad_;
   };
   std::erase_if(live_, survives);
-  for (auto& [type, list] : types_) std::erase_if(list.items, survives);
+  DropFromTypes(survives);
   for (PassList& pass : passes_) {
     for (Component* c : pass.items)
       if (survives(c)) c->listed_ = 0;

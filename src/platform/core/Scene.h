@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -149,6 +150,14 @@ class Scene {
     std::vector<Component*> items;
   };
   mutable std::unordered_map<std::type_index, TypeList> types_;
+  // The components by their own class, so a first search tests one of each class. A class
+  // with none left is dropped, so every entry has one to test.
+  struct ClassList {
+    std::vector<Component*> items;
+    std::vector<TypeList*> types;  // the searched types this class is one of
+  };
+  mutable std::unordered_map<std::type_index, ClassList> classes_;
+  void DropFromTypes(bool (*gone)(Component*));
   std::vector<PendingDestroy> pendingDestroy_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
   bool needsFree_ = false;
@@ -158,12 +167,18 @@ class Scene {
 template <class T>
 const std::vector<Component*>& Scene::OfType() const {
   auto [it, made] = types_.try_emplace(std::type_index(typeid(T)));
+  TypeList& list = it->second;
   if (made) {
-    it->second.is = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
-    for (Component* c : live_)
-      if (!c->destroyed_ && it->second.is(c)) it->second.items.push_back(c);
+    list.is = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+    for (auto& [type, members] : classes_) {
+      if (!list.is(members.items.front())) continue;
+      members.types.push_back(&list);
+      list.items.insert(list.items.end(), members.items.begin(), members.items.end());
+    }
+    std::sort(list.items.begin(), list.items.end(),
+              [](const Component* a, const Component* b) { return a->order_ < b->order_; });
   }
-  return it->second.items;
+  return list.items;
 }
 
 template <class T>

@@ -137,6 +137,34 @@ bool PhysicsWorld::WalkableBeyond(const btCollisionObject* self, const btVector3
   return probe.hasHit() && probe.m_hitNormalWorld.normalized().y() > walkable;
 }
 
+std::vector<SolidNearby> PhysicsWorld::SolidsNear(const ColliderEntry& e,
+                                                  const CharacterController& cc,
+                                                  const btVector3& start,
+                                                  const btVector3& motion) const {
+  // Everything the walk's sweeps, probes and contact tests can reach lies in this box.
+  btVector3 lo, hi;
+  e.built.shape->getAabb(btTransform(btQuaternion::getIdentity(), start), lo, hi);
+  const float reach = motion.length() + std::max(0.0f, cc.stepOffset) + kLedgeProbe + 4 * kSkin +
+                      2 * kMinPenetration + 0.1f;
+  const btVector3 pad(reach, reach, reach);
+  struct Collect : btBroadphaseAabbCallback {
+    const btCollisionObject* self = nullptr;
+    std::vector<SolidNearby> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (Blocks(o, self))
+        found.push_back(
+            {o, o->getCollisionShape(), o->getWorldTransform(), o->getCollisionFlags()});
+      return true;
+    }
+  } collect;
+  collect.self = e.object.get();
+  world_->getBroadphase()->aabbTest(lo - pad, hi + pad, collect);
+  std::sort(collect.found.begin(), collect.found.end(),
+            [](const SolidNearby& a, const SolidNearby& b) { return a.object < b.object; });
+  return std::move(collect.found);
+}
+
 btVector3 PhysicsWorld::Depenetrate(ColliderEntry& e, btVector3 pos) {
   for (int i = 0; i < kDepenetrationIterations; ++i) {
     e.object->setWorldTransform(btTransform(btQuaternion::getIdentity(), pos));
@@ -229,14 +257,36 @@ int PhysicsWorld::MoveController(CharacterController& cc, const Vec3& motion) {
   ColliderEntry& e = EntryOf(cc);
   if (!e.object) return 0;
   const btVector3 start = e.object->getWorldTransform().getOrigin();
-  const btVector3 free = Depenetrate(e, start);
+  const btVector3 wanted = ToBt(motion);
+  std::vector<SolidNearby> solids = SolidsNear(e, cc, start, wanted);
+  ControllerWalk* last = e.walk.get();
   int flags = 0;
-  bool steep = false;
-  btVector3 end = SlideController(e, cc, free, ToBt(motion), true, &flags, &steep);
-  if (steep) {
-    // The step would have lifted it onto a slope it may not climb: walk without it.
-    flags = 0;
-    end = SlideController(e, cc, free, ToBt(motion), false, &flags, &steep);
+  btVector3 end;
+  if (last && last->start == start && last->motion == wanted &&
+      last->SameWalker(cc, e.scale, e.built.shape.get()) && last->solids == solids) {
+    end = last->end;
+    flags = last->flags;
+  } else {
+    const btVector3 free = Depenetrate(e, start);
+    bool steep = false;
+    end = SlideController(e, cc, free, wanted, true, &flags, &steep);
+    if (steep) {
+      // The step would have lifted it onto a slope it may not climb: walk without it.
+      flags = 0;
+      end = SlideController(e, cc, free, wanted, false, &flags, &steep);
+    }
+    if (!last) last = (e.walk = std::make_unique<ControllerWalk>()).get();
+    *last = {start,
+             wanted,
+             end,
+             flags,
+             cc.radius,
+             cc.height,
+             cc.stepOffset,
+             cc.slopeLimit,
+             e.scale,
+             e.built.shape.get(),
+             std::move(solids)};
   }
   const Vec3 delta = FromBt(end - start);
   Transform& t = cc.transform();

@@ -113,6 +113,33 @@ struct CarryOver;
 
 }  // namespace physics
 
+// A solid collision object as a controller's walk found it.
+struct SolidNearby {
+  const btCollisionObject* object = nullptr;
+  const btCollisionShape* shape = nullptr;
+  btTransform transform;
+  int flags = 0;
+  bool operator==(const SolidNearby& o) const {
+    return object == o.object && shape == o.shape && flags == o.flags && transform == o.transform;
+  }
+};
+
+// A controller's last walk: the same walk from the same place among the same solids ends in
+// the same place, so a standing walker need not sweep again.
+struct ControllerWalk {
+  btVector3 start, motion, end;
+  int flags = 0;
+  // What shapes the walk besides the place: the controller's own measures.
+  float radius = 0, height = 0, stepOffset = 0, slopeLimit = 0;
+  Vec3 scale;
+  const btCollisionShape* shape = nullptr;
+  std::vector<SolidNearby> solids;
+  bool SameWalker(const CharacterController& cc, const Vec3& s, const btCollisionShape* sh) const {
+    return radius == cc.radius && height == cc.height && stepOffset == cc.stepOffset &&
+           slopeLimit == cc.slopeLimit && scale == s && shape == sh;
+  }
+};
+
 // The physics of one scene (made through scene.Extension<PhysicsWorld>()): a Bullet world
 // holding one compound per Rigidbody (its solid colliders) and one object for every other
 // collider (static ones, triggers, terrain).
@@ -179,7 +206,8 @@ class PhysicsWorld {
     Vec3 scale;  // the lossy scale the shape was built for
     // The shape's frame in its anchor's frame (the body's, else the world's).
     btTransform rel = btTransform::getIdentity();
-    std::unique_ptr<btCollisionObject> object;  // Mode::kOwn
+    std::unique_ptr<btCollisionObject> object;    // Mode::kOwn
+    std::unique_ptr<struct ControllerWalk> walk;  // controllers: the last walk
   };
 
   // What the sync looks at for every collider, packed apart from the rest of its entry: a
@@ -316,6 +344,9 @@ class PhysicsWorld {
   btVector3 SlideController(const ColliderEntry& e, const CharacterController& cc, btVector3 pos,
                             const btVector3& motion, bool useStep, int* flags, bool* steep) const;
   btVector3 Depenetrate(ColliderEntry& e, btVector3 pos);
+  /// The solid things a controller's walk from `start` by `motion` could touch, by address.
+  std::vector<struct SolidNearby> SolidsNear(const ColliderEntry& e, const CharacterController& cc,
+                                             const btVector3& start, const btVector3& motion) const;
 
   BodyEntry* BodyOf(const Rigidbody& b);
   btRigidBody* DynamicRb(const Rigidbody& b);

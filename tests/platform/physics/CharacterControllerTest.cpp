@@ -75,6 +75,66 @@ TEST_F(CharacterControllerTest, StandsAndWalksOnTerrain) {
   EXPECT_NEAR(Feet(cc).z, 0.5f + 150 * kStep, 0.05f);
 }
 
+// A standing walker is answered from its last walk only while nothing around it changes: what
+// is taken away, moved, made a trigger or put under it counts at once.
+TEST_F(CharacterControllerTest, AStandingWalkerFeelsEveryChangeUnderIt) {
+  enum class Change { kMoveAway, kSwitchOff, kMakeTrigger, kLower, kSlabUnderFeet, kFarMoves };
+  struct Case {
+    const char* what;
+    Change change;
+    bool grounded;  // the walk right after the change
+    float lo, hi;   // the feet a second later, against where they stood
+  };
+  const std::vector<Case> cases = {
+      {"floor moved away", Change::kMoveAway, false, -3, -2},
+      {"floor switched off", Change::kSwitchOff, false, -3, -2},
+      {"floor made a trigger", Change::kMakeTrigger, false, -3, -2},
+      {"floor lowered", Change::kLower, false, -1.05f, -0.95f},
+      {"a slab slid in under the feet", Change::kSlabUnderFeet, true, 0.1f, 0.2f},
+      {"something far away moved", Change::kFarMoves, true, 0, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    scene = &engine.NewScene("Physics");
+    BoxCollider* floor = Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+    BoxCollider* far = Box("Far", {50, 0, 50}, {1, 1, 1});
+    Box("Below", {0, -3, 0}, {30, 1, 30});
+    CharacterController* cc = Player({0, 0.2f, 0});
+    Walk(cc, {}, 60);
+    ASSERT_TRUE(cc->isGrounded());
+    const float standing = Feet(cc).y;
+    Walk(cc, {}, 5);
+    EXPECT_EQ(Feet(cc).y, standing);  // at rest
+    switch (k.change) {
+      case Change::kMoveAway:
+        floor->transform().SetPosition({40, -0.5f, 0});
+        break;
+      case Change::kSwitchOff:
+        floor->SetEnabled(false);
+        break;
+      case Change::kMakeTrigger:
+        floor->isTrigger = true;
+        floor->ApplySettings();
+        break;
+      case Change::kLower:
+        floor->transform().SetPosition({0, -1.5f, 0});
+        break;
+      case Change::kSlabUnderFeet:
+        Box("Slab", {0, 0.05f, 0}, {2, 0.2f, 2});
+        break;
+      case Change::kFarMoves:
+        far->transform().SetPosition({60, 0, 60});
+        break;
+    }
+    Frames(1);
+    Walk(cc, {}, 1);
+    EXPECT_EQ(cc->isGrounded(), k.grounded);
+    Walk(cc, {}, 60);
+    EXPECT_GE(Feet(cc).y, standing + k.lo);
+    EXPECT_LE(Feet(cc).y, standing + k.hi);
+  }
+}
+
 TEST_F(CharacterControllerTest, WallsStopItAndItSlidesAlongThem) {
   Ground();
   Box("Wall", {5, 2, 0}, {1, 4, 40});
