@@ -284,6 +284,10 @@ struct PrefsStore::Impl {
     rc = QueryText("PRAGMA quick_check", &check);
     if (rc != SQLITE_OK) return JudgeReading(rc, "check");
     if (check != "ok") return {Outcome::kDamaged, "check: " + check};
+    // The file could be written a moment ago, so only its header can forbid it now: a format
+    // this SQLite reads but may not write.
+    if (sqlite3_db_readonly(db, "main") == 1)
+      return {Outcome::kDamaged, "its format is one this SQLite can read but not write"};
 
     std::string foreign;
     rc = QueryText("SELECT group_concat(name, ', ') FROM sqlite_master WHERE tbl_name <> 'kv'",

@@ -351,6 +351,28 @@ TEST_F(PrefsStoreTest, GarbageFilesAreKeptAsideAndAFreshStoreStarts) {
   EXPECT_EQ(Kept().size(), garbage.size()) << "a later damage replaced an earlier kept file";
 }
 
+// A store whose header asks for a newer file format: one that cannot be read, and one that
+// can be read but not written (which would refuse every save).
+TEST_F(PrefsStoreTest, StoresOfANewerFormatAreKeptAside) {
+  {
+    auto store = PrefsStore::Open(path_);
+    ASSERT_NE(store, nullptr);
+    store->SetInt("totalcoins", 400);
+  }
+  ASSERT_FALSE(fs::exists(path_ + "-wal")) << "closing should have folded the log in";
+  const std::string whole = ReadBytes(path_);
+  ASSERT_GE(whole.size(), 100u);
+  // Bytes 18 and 19 of the header: the format versions needed to write and to read the file.
+  for (const size_t at : {size_t{18}, size_t{19}}) {
+    SCOPED_TRACE(at);
+    fs::remove(path_);
+    std::string newer = whole;
+    newer[at] = 3;
+    WriteBytes(path_, newer);
+    OpenDamaged(newer);
+  }
+}
+
 TEST_F(PrefsStoreTest, TruncatedStoreIsKeptAside) {
   {
     auto store = PrefsStore::Open(path_);
