@@ -67,6 +67,16 @@ TEST(GameplayScenesTest, EveryHudButtonRunsTheOperationItIsNamedAfter) {
         EXPECT_EQ(targets[0].method, "SoundOnOffButtonInGameUI");
         return;
       }
+      const auto& onClick = b->onClick.targets();
+      if (onClick.size() == 1 && onClick[0].object && onClick[0].object.get() != &ui->object()) {
+        // A panel's own button (the cutscene's skip) runs its panel's component.
+        const platform::TypeInfo* type = platform::TypeRegistry::Find(onClick[0].component);
+        ASSERT_NE(type, nullptr) << onClick[0].component;
+        EXPECT_NE(type->FindMethod(onClick[0].method), nullptr) << onClick[0].method;
+        EXPECT_NE(onClick[0].object->GetComponent(*type), nullptr);
+        EXPECT_TRUE(IsBelow(o, *onClick[0].object));
+        return;
+      }
       const std::string operation = o.name().substr(0, o.name().find(' '));
       ++buttons[operation];
       if (operation != o.name()) {

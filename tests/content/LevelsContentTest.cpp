@@ -11,6 +11,7 @@
 
 #include "content/ScenesFixture.h"
 #include "level/CounterIncrement.h"
+#include "missions/sabotage/hitpetrol.h"
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/kits/Ragdoll.h"
@@ -261,6 +262,12 @@ TEST(GameplayScenesTest, LevelManagerListsAndWiring) {
         EXPECT_EQ(e.levelToOpen->name(), "Level " + std::to_string(i + 1));
 
         const std::vector<SceneObject*> animals = TargetsUnder(*e.levelToOpen);
+        if (animals.empty() && !list.timed && !list.fromHelicopter) {
+          // A set piece that wins by itself (the truck that burns out) needs no count.
+          EXPECT_FALSE(e.levelToOpen->GetComponentsInChildren<hitpetrol>(true).empty())
+              << e.levelToOpen->Path() << " holds nothing to win it";
+          continue;
+        }
         ASSERT_GE(animals.size(), 1u);
         EXPECT_LE(animals.size(), 6u);
         const Vec3 eye = EyeOf(*gm, list, e);

@@ -10,7 +10,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/ui/Text.h"
 #include "targets/WatchedBy.h"
 #include "targets/carmove.h"
 #include "targets/death_trigger.h"
@@ -103,10 +102,7 @@ void hitpetrol::camerainsta() {
   if (SeenByCamera()) {
     if (uc) {
       uc->FailedBecause(kCaughtText);
-      uc->Invoke("EnemyAlertedShow", kAlertDelay);
-      if (uc->EnemyAlertedText)
-        if (auto* text = uc->EnemyAlertedText->GetComponentInChildren<platform::Text>(true))
-          text->SetText(kCaughtText);
+      uc->AlertAfter(kCaughtText, kAlertDelay);
     }
     if (gm) gm->StartSequence("LevelFailed", kOutcomeDelay);
   }

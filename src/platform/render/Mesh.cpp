@@ -13,6 +13,7 @@
 namespace platform {
 
 void RegisterBuiltInMeshes();  // MeshCatalog.cpp
+void RegisterMissionMeshes();  // MissionMeshes.cpp
 
 namespace {
 
@@ -285,6 +286,7 @@ void EnsureBuiltIns() {
     r.builtInsAdded = true;
   }
   RegisterBuiltInMeshes();
+  RegisterMissionMeshes();
 }
 
 bool ParseFloat(std::string_view text, float& out) {

@@ -11,6 +11,7 @@
 #include "frontend/MainMenuController.h"
 #include "level/GameManager.h"
 #include "level/UIController.h"
+#include "missions/sabotage/SurveillanceCamera.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/core/Engine.h"
@@ -275,6 +276,41 @@ TEST_F(TruckTest, ATruckWithoutWatchersBurnsUnseen) {
   Open(1);
   petrol->camerainsta();
   EXPECT_FALSE(gm->IsSequenceRunning("LevelFailed"));
+}
+
+}  // namespace
+
+namespace {
+
+// The camera on the pole: the truck counts as seen while it is in its view.
+TEST(SurveillanceCameraTest, TheTruckIsSeenOnlyInsideTheCamerasRangeAndAngle) {
+  platform::Engine engine;
+  platform::Scene& scene = engine.NewScene("Mission", 1);
+  SceneObject* pole = scene.CreateObject("CCTV Camera");
+  pole->transform().SetEulerAngles({0, 90, 0});  // looking along +x
+  auto* cctv = pole->AddComponent<SurveillanceCamera>();
+  cctv->viewRange = 40;
+  cctv->viewAngle = 30;
+  SceneObject* truck = scene.CreateObject("Fuel Truck");
+  auto* watch = truck->AddComponent<WatchedBy>();
+  cctv->watched = truck;
+  const struct {
+    Vec3 at;
+    bool seen;
+  } cases[] = {{{20, 0, 0}, true},  {{20, 0, 10}, true}, {{20, 0, 13}, false},
+               {{39, 0, 0}, true},  {{41, 0, 0}, false}, {{-20, 0, 0}, false},
+               {{0, 0, 20}, false}, {{20, 0, -11}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at.z);
+    truck->transform().SetPosition(c.at);
+    engine.RunFrame();
+    EXPECT_EQ(watch->allowWatchedBy, c.seen);
+  }
+  truck->transform().SetPosition({20, 0, 0});
+  engine.RunFrame();
+  ASSERT_TRUE(watch->allowWatchedBy);
+  pole->SetActive(false);
+  EXPECT_FALSE(watch->allowWatchedBy);
 }
 
 }  // namespace

@@ -64,6 +64,8 @@ LEVEL_TABLES = {
         "far", "patrol", "herd", "walker", "escape",  # 11-15
         "prisoner", "charge", "bolt", "chain", "charge among",  # 16-20
         "patrol watch", "walker",  # 21-22
+        # The sabotage missions (missions_sabotage.py) come after the hunts.
+        "fuel tank", "knot", "truck fire",  # 23-25
     ],
     "levelManagerChallange": [
         "stand", "stand", "walk", "stand", "herd", "walk", "stand", "far", "herd", "walk",
@@ -78,7 +80,8 @@ LEVEL_TABLES = {
 }
 ENDING_LEVEL_INDEX = 15  # the jungle level whose last kill plays the story's ending
 KINDS = {"stand", "far", "walk", "herd", "bolt", "charge", "charge among", "walker", "watch",
-         "chain", "patrol", "patrol watch", "escape", "prisoner"}
+         "chain", "patrol", "patrol watch", "escape", "prisoner", "fuel tank", "knot",
+         "truck fire"}
 GUARD_KINDS = {"watch", "chain", "patrol", "patrol watch", "escape", "prisoner"}
 
 
@@ -559,7 +562,7 @@ def watch(site, watched, watchers):
                  "value": [ref(site.path(w)) for w in watchers]})
 
 
-def guard_row(site, count, spacing=GUARD_SPACING, extra=None):
+def guard_row(site, count, spacing=GUARD_SPACING, extra=None, band=GUARD_BAND):
     """`count` guard spots side by side across the line of sight, `spacing` apart, on open
     ground in plain sight; and what `extra` adds for the group (its routes), or None."""
     found = {}
@@ -579,7 +582,7 @@ def guard_row(site, count, spacing=GUARD_SPACING, extra=None):
         return True
 
     reach = spacing * count + 14.0
-    if site.find_spot(GUARD_BAND, reach, CHEST_HEIGHT, fits=fits) is None:
+    if site.find_spot(band, reach, CHEST_HEIGHT, fits=fits) is None:
         return None, None
     return found["row"], found["extra"]
 
@@ -739,6 +742,9 @@ def fill_level(site, count, turns):
                              prefix=prefix) is not None
     if kind in GUARD_KINDS:
         return place_guards(site, kind)
+    mission = mission_builder(kind)
+    if mission:
+        return mission(site)
     raise SystemExit("make_gameplay_scenes: no such kind of level: " + kind)
 
 
@@ -802,9 +808,18 @@ def clock_words(seconds):
     return "%d:%02d" % (minutes, rest)
 
 
+def mission_builder(kind):
+    """What builds a mission level of `kind` (its own module places the set piece), or None
+    for a hunt."""
+    from .missions_sabotage import KINDS as SABOTAGE
+    return SABOTAGE.get(kind)
+
+
 def objective_text(site, recipe, level):
     """What the objective panel says the level asks: its targets and what to mind."""
     kind = site.kind
+    if getattr(site, "mission_lines", None):
+        return "\n".join(site.mission_lines)
     animals = [k for k in site.kinds if k in ANIMAL_WORDS]
     dinosaur = next((k.split(" ", 1)[1] for k in site.kinds
                      if k.startswith(("charging ", "walking "))), None)
@@ -927,12 +942,12 @@ def build_lists(scene, terrain, draws, heli_door):
     roots, fields, summary, sights, wiring = [], {}, {}, [], {}
     for list_name, recipe in LISTS.items():
         table = LEVEL_TABLES[list_name]
-        assert len(table) == LEVEL_COUNT and all(k in KINDS for k in table), list_name
+        assert len(table) >= LEVEL_COUNT and all(k in KINDS for k in table), list_name
         list_draws = draws.fork(recipe.salt)
         turns = {}
         levels, entries, kinds = [], [], []
         door = heli_door if recipe.from_helicopter else None
-        for level in range(1, LEVEL_COUNT + 1):
+        for level in range(1, len(table) + 1):
             level_obj, entry, site = build_level(level, table[level - 1], recipe, scene, terrain,
                                                  list_draws, door, turns)
             sights += site.sights

@@ -88,6 +88,9 @@ KIND_TEXT = {
     "patrol watch": "A patrol over a watched pair",
     "escape": "A guard who must not get away",
     "prisoner": "Free the prisoner",
+    "fuel tank": "Blow up the fuel tank by the guards",
+    "knot": "Drop the load on the guards",
+    "truck fire": "Burn the truck unseen by the camera",
 }
 
 
@@ -245,6 +248,16 @@ def mode_panel():
 
 LEVEL_COLUMNS = 8
 LEVEL_BUTTON, LEVEL_GAP = 104, 22
+LEVEL_ROWS = 3  # what the map's height holds
+MAP_WIDTH = 1120
+
+
+def level_grid(count):
+    """Columns, and the step from one button to the next: three rows, and as many columns as
+    the levels need, the buttons shrinking to keep the map's width."""
+    columns = max(LEVEL_COLUMNS, -(-count // LEVEL_ROWS))
+    step = min(LEVEL_BUTTON + LEVEL_GAP, (MAP_WIDTH - 10) // columns)
+    return columns, step
 
 
 def level_panel(mode, name, list_name):
@@ -252,20 +265,22 @@ def level_panel(mode, name, list_name):
     kinds = LEVEL_TABLES[list_name]
     texts = ["Level %d: %s" % (n, KIND_TEXT[k]) for n, k in enumerate(kinds, 1)]
     buttons = []
-    step = LEVEL_BUTTON + LEVEL_GAP
+    columns, step = level_grid(len(kinds))
+    size = step - LEVEL_GAP
     for k in range(len(kinds)):
-        row, column = divmod(k, LEVEL_COLUMNS)
-        x = (column - (LEVEL_COLUMNS - 1) / 2) * step
+        row, column = divmod(k, columns)
+        x = (column - (columns - 1) / 2) * step
         buttons.append(menu_button(
-            "%s Level %d" % (mode, k + 1), None, CENTRE, (round(x), round((1 - row) * step - 21)),
-            (LEVEL_BUTTON, LEVEL_BUTTON), str(k + 1), font=36, interactable=False,
+            "%s Level %d" % (mode, k + 1), None, CENTRE,
+            (round(x), round((1 - row) * (LEVEL_BUTTON + LEVEL_GAP) - 21)),
+            (size, size), str(k + 1), font=36, interactable=False,
             calls=[on_click("SetImage", k + 1, target=path + "/Map/Levels/%s Level %d"
                             % (mode, k + 1), component="SetLevelImage")],
             extra=[{"type": "SetLevelImage", "levelsImage": ref(path + "/About:Text"),
                     "leveltext": texts}]))
     levels = obj("Levels", components=[rect(CENTRE, (0, 0), (1280, 420))], children=buttons)
     map_ = obj("Map", components=[
-        rect(CENTRE, (0, -20), (1120, 420)), image("panel", (0.2, 0.3, 0.18, 0.9)),
+        rect(CENTRE, (0, -20), (MAP_WIDTH, 420)), image("panel", (0.2, 0.3, 0.18, 0.9)),
         {"type": "levelsBox", "levels": ref(path + "/Map/Levels")},
         {"type": "TweenAlpha", "from": 0, "to": 0.9, "duration": 0.3,
          "onFinished": [{"target": ref(path + "/Map"), "component": "levelsBox",

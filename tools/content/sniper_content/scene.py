@@ -11,6 +11,7 @@ from .levels import (AIM_HEIGHT, FREE_ROAM_OBJECTIVE, along, animal, build_lists
                      near_line, scatter)
 from .hud import CANVAS, HUD, gun_showcase, hud
 from .settings import with_settings
+from .story import add_to_hud
 
 
 # --- The bullet camera ------------------------------------------------------------------------
@@ -219,7 +220,7 @@ def build_scene(scene):
         obj("HitCounter", components=[{"type": "CounterIncrement"}]),
         # K saves a picture of the screen into the data folder.
         obj("CaptureScreen", components=[{"type": "CaptureScreen"}]),
-        *with_settings(hud()),
+        *with_settings(add_to_hud(hud(), wiring["cutscene"])),
         gun_showcase(),
         obj("Weather", children=[
             obj("Rain %d" % (k + 1), active=False,
