@@ -15,6 +15,8 @@
 #include "content/StartedLevel.h"
 #include "level/GameManager.h"
 #include "level/UIController.h"
+#include "missions/sabotage/KnotHit.h"
+#include "missions/sabotage/hitpetrol.h"
 #include "platform/ui/Text.h"
 #include "targets/AttackerMove.h"
 #include "targets/DamageManager.h"
@@ -41,10 +43,16 @@ void ForEachBelow(SceneObject& o, const std::function<void(SceneObject&)>& visit
 // What the level's objects say it asks, as the words an objective must hold.
 std::vector<std::string> WhatTheLevelAsks(SceneObject& level, const Vec3& eye) {
   bool guards = false, charge = false, walker = false, herd = false, bolt = false, walk = false;
+  bool tank = false, knot = false, truck = false;
   int targets = 0;
   Vec3 lone;
   ForEachBelow(level, [&](SceneObject& o) {
     guards |= o.GetComponent<DamageManager>() != nullptr;
+    if (const auto* petrol = o.GetComponent<hitpetrol>()) {
+      truck |= static_cast<bool>(petrol->truck);
+      tank |= static_cast<bool>(petrol->enemy_anim);
+    }
+    knot |= o.GetComponent<KnotHit>() != nullptr;
     charge |= o.GetComponent<AttackerMove>() != nullptr;
     walker |= o.CompareTag("LandbasedDino");
     if (const auto* alarm = o.GetComponent<PlayAnimationScript>())
@@ -56,6 +64,10 @@ std::vector<std::string> WhatTheLevelAsks(SceneObject& level, const Vec3& eye) {
       lone = o.transform().position();
     }
   });
+  // A sabotage mission names what to shoot and what gives the player away.
+  if (truck) return {"fuel truck", "camera"};
+  if (tank) return {"fuel tank", "alarm"};
+  if (knot) return {"knot", "load", "alarm"};
   if (guards) return {"Guards"};
   if (charge) return {"charging dinosaur", "bites twice"};
   if (walker) return {"walks its round"};

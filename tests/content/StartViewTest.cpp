@@ -29,21 +29,27 @@ constexpr float kScreenWidth = 1280, kScreenHeight = 720;
 // deepest zoom.
 constexpr float kScopeReach = 400;
 
-// The first target a level counts: an animal's root, or the target a count marker hangs from.
+// The first target a level counts: an animal's root, or the target a count marker hangs from;
+// in a level that counts none, the set piece that is shot (tagged "Camera" or "Knot").
 SceneObject* FirstTarget(SceneObject& level) {
-  std::function<SceneObject*(SceneObject&)> find = [&](SceneObject& o) -> SceneObject* {
+  std::function<SceneObject*(SceneObject&, bool)> find = [&](SceneObject& o,
+                                                             bool setPiece) -> SceneObject* {
     for (Transform* child : o.transform().children()) {
       SceneObject& c = child->object();
-      if (c.CompareTag("Animals")) return c.name() == "RadarArrow" ? &o : &c;
-      if (SceneObject* below = find(c)) return below;
+      if (!setPiece && c.CompareTag("Animals")) return c.name() == "RadarArrow" ? &o : &c;
+      if (setPiece && (c.CompareTag("Camera") || c.CompareTag("Knot"))) return &c;
+      if (SceneObject* below = find(c, setPiece)) return below;
     }
     return nullptr;
   };
-  return find(level);
+  SceneObject* target = find(level, false);
+  return target ? target : find(level, true);
 }
 
-// Where a rifleman aims on a target: its body zone, a dinosaur's trunk or a guard's torso.
+// Where a rifleman aims on a target: its body zone, a dinosaur's trunk or a guard's torso; a set
+// piece itself.
 SceneObject* BodyOf(SceneObject& target) {
+  if (target.CompareTag("Camera") || target.CompareTag("Knot")) return &target;
   std::function<SceneObject*(SceneObject&)> find = [&](SceneObject& o) -> SceneObject* {
     const bool animal =
         o.CompareTag("Animal") && (o.name() == "Body" || o.name() == "Deathcollider");

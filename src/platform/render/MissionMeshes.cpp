@@ -67,9 +67,7 @@ constexpr Model kMissionModels[] = {
      "box pos=0,10.1,0 size=9.6,0.5,0.5 color=wood;"
      "box pos=-3.9,9.3,0 size=1.6,0.3,0.3 rot=0,0,-45 color=wood;"
      "box pos=3.9,9.3,0 size=1.6,0.3,0.3 rot=0,0,45 color=wood",
-     "box pos=-4.5,5,0 size=0.5,10,0.5 color=wood;box pos=4.5,5,0 size=0.5,10,0.5 color=wood;"
-     "box pos=0,10.1,0 size=9.6,0.5,0.5 color=wood",
-     30},
+     "", 0},
     // The knot under the beam, and the rope loop it holds.
     {"rope knot", "sphere pos=0,0,0 size=0.7,0.7,0.7 seg=8 rings=4 color=tan", "", 0},
     {"rope loop",
