@@ -353,4 +353,28 @@ BENCHMARK(BM_BusiestLevelDrawn)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);
 
+// A fresh window on the busiest level each time, as a start of the game makes it: opening it
+// and loading the level (open_load_ms), then its first drawn frame (first_frame_ms), where
+// whatever was left to the first use (shader variants, interface pictures) shows.
+void BM_BusiestLevelFirstDrawnFrame(benchmark::State& state) {
+  if (!HaveDisplay()) return state.SkipWithError("no DISPLAY (run under Xvfb)");
+  const Level& level = Busiest();
+  std::vector<double> opens, firsts;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    Hunt hunt(level, kClosePanel, 1280, 720);
+    if (!hunt.error().empty()) return state.SkipWithError(hunt.error().c_str());
+    opens.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    firsts.push_back(hunt.RunFrameTimed());
+    state.SetIterationTime(opens.back() + firsts.back());
+  }
+  Report(state, opens, "open_load_");
+  Report(state, firsts, "first_frame_");
+  state.SetLabel(level.Name());
+}
+BENCHMARK(BM_BusiestLevelFirstDrawnFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
 }  // namespace
