@@ -11,7 +11,7 @@ namespace platform {
 
 class Scene;
 
-/// Parts of the game that plug in later (the ad manager) are reached
+/// Parts of the game that plug in later are reached
 /// by their class and member names, so that code written before them needs no change once they
 /// exist. Each lookup gives null while the class or member is not there.
 Component* ComponentNamed(const SceneObject& object, std::string_view typeName);

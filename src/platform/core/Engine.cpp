@@ -78,8 +78,8 @@ void Engine::AdvanceTime() {
   lastClock_ = now;
   time_.realTime_ = now;
   time_.realDelta_ = static_cast<float>(real);
-  const double scaled = std::min(real, static_cast<double>(Time::kMaxFrameDelta)) *
-                        static_cast<double>(time_.timeScale_);
+  const double scale = time_.Held() ? 0.0 : static_cast<double>(time_.timeScale_);
+  const double scaled = std::min(real, static_cast<double>(Time::kMaxFrameDelta)) * scale;
   time_.deltaTime_ = static_cast<float>(scaled);
   time_.scaledTime_ += scaled;
   time_.accumulator_ += scaled;

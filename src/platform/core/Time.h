@@ -25,6 +25,14 @@ class Time {
   /// scale at 0 while this is set instead of easing it back.
   bool Paused() const { return paused_; }
   void SetPaused(bool paused) { paused_ = paused; }
+  /// Something outside the game lies over it (a full-screen ad): scaled time stands still
+  /// while anything holds it, and the time scale the game set rules again, untouched, once the
+  /// last hold is let go. Holds nest.
+  bool Held() const { return holds_ > 0; }
+  void Hold() { ++holds_; }
+  void Release() {
+    if (holds_ > 0) --holds_;
+  }
   float FixedStep() const { return fixedStep_; }
   void SetFixedStep(float step) { fixedStep_ = step > 1e-5f ? step : 1e-5f; }
   int64_t FrameCount() const { return frameCount_; }
@@ -43,6 +51,7 @@ class Time {
   int64_t frameCount_ = 0;
   bool inPhysicsStep_ = false;
   bool paused_ = false;
+  int holds_ = 0;
 };
 
 /// Where the loop gets the time of each frame from.

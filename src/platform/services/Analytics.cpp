@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/services/MainLoopQueue.h"
 
 namespace platform {
 namespace {
@@ -92,6 +94,13 @@ std::string LocalAnalytics::EventsJson() const {
   nlohmann::ordered_json all = nlohmann::ordered_json::array();
   for (const Event& e : events_) all.push_back(ToJson(e));
   return Dump(all);
+}
+
+void CheckAnalyticsDependencies(Engine& engine, std::function<void(const std::string&)> done) {
+  Analytics* analytics = engine.analytics();
+  std::string status = analytics ? analytics->CheckDependencies() : "missing";
+  MainLoopQueue::Of(engine).Post(
+      [done = std::move(done), status = std::move(status)] { done(status); });
 }
 
 }  // namespace platform

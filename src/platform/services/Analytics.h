@@ -8,6 +8,8 @@
 
 namespace platform {
 
+class Engine;
+
 /// Where the game reports what the player does (levels started, won, failed), reached through
 /// Engine::analytics().
 class Analytics {
@@ -69,5 +71,10 @@ class LocalAnalytics final : public Analytics {
   bool failed_ = false;
   std::vector<Event> events_;
 };
+
+/// The service's start-up check, as a phone runs it: `done` gets the status of the engine's
+/// analytics ("available", or "missing" when the program set up none) on the main loop, in a
+/// later frame. Then the engine's analytics is the default instance to log to.
+void CheckAnalyticsDependencies(Engine& engine, std::function<void(const std::string&)> done);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Notice.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/Widgets.h"
 
@@ -45,6 +46,24 @@ struct TextPlacement {
 TextPlacement PlaceText(const UiElement& e, float screenHeight) {
   const float size = static_cast<float>(e.text->fontSize) * e.scale;
   return {e.rect.FromTop(screenHeight), size, size * Text::kSmallestShare};
+}
+
+// The toast sits low in the middle, over the menu's bottom row and the HUD's fire button
+// alike; it only tells, so it takes no presses.
+void DrawToast(Engine& engine, Draw2D& draw, float width, float height) {
+  const Toast& toast = Toast::Of(engine);
+  const std::string_view text = toast.Current();
+  if (text.empty()) return;
+  const float alpha = toast.Opacity();
+  const float textSize = std::max(16.0f, height * 0.03f);
+  float textWidth = 0, textHeight = 0;
+  if (!Draw2D::MeasureText(text, textSize, &textWidth, &textHeight))
+    textWidth = textSize * 0.55f * static_cast<float>(text.size());
+  const float stripWidth = std::min(width * 0.9f, textWidth + textSize * 2);
+  const ScreenRect strip{(width - stripWidth) * 0.5f, height * 0.78f, stripWidth, textSize * 2.2f};
+  draw.Quad(strip, Color{0.1f, 0.1f, 0.1f, 0.85f * alpha});
+  draw.Text(strip, std::string(text), textSize, Color{1, 1, 1, alpha}, TextAlignment::kMiddleCenter,
+            false);
 }
 
 }  // namespace
@@ -88,6 +107,7 @@ void UiRenderer::Submit(Engine& engine) {
               std::string(notice), textSize, Color{1, 0.85f, 0.4f, 1},
               TextAlignment::kMiddleCenter);
   }
+  DrawToast(engine, draw, width, height);
 }
 
 bool UiRenderer::LayOutText(const UiElement& element, float screenHeight, Font& font,

@@ -140,6 +140,33 @@ TEST_F(LoopTest, TimeScaleZeroStopsPhysicsButNotFrames) {
   EXPECT_NEAR(engine.time().RealTime(), 10 / 60.0, 1e-9);
 }
 
+TEST_F(LoopTest, AHoldStopsScaledTimeAndGivesTheGameItsOwnScaleBack) {
+  Engine engine;
+  Scene& scene = engine.NewScene();
+  Add(scene.CreateObject("A"), "a");
+  engine.time().SetTimeScale(0.5f);
+  engine.RunFrames(6);
+  const double before = engine.time().ScaledTime();
+  engine.time().Hold();
+  engine.time().Hold();  // holds nest
+  journal().clear();
+  engine.RunFrames(30);
+  EXPECT_EQ(engine.time().ScaledTime(), before);
+  EXPECT_EQ(engine.time().DeltaTime(), 0.0f);
+  EXPECT_TRUE(Entries("a:Physics").empty());
+  EXPECT_EQ(Entries("a:Frame").size(), 30u);
+  // The game may change its scale meanwhile; the hold does not touch it.
+  engine.time().SetTimeScale(1);
+  engine.time().Release();
+  engine.RunFrames(3);
+  EXPECT_EQ(engine.time().ScaledTime(), before);
+  engine.time().Release();
+  engine.time().Release();  // one too many lets go of nothing
+  EXPECT_FALSE(engine.time().Held());
+  engine.RunFrame();
+  EXPECT_NEAR(engine.time().ScaledTime(), before + 1 / 60.0, 1e-9);
+}
+
 TEST_F(LoopTest, PhysicsStepsFollowScaledTimeAndAChangedStep) {
   Engine engine(std::make_unique<platform::ManualClock>(0.02));
   Scene& scene = engine.NewScene();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,8 +14,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Notice.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/Widgets.h"
+#include "support/RunFor.h"
 
 namespace {
 
@@ -131,4 +134,37 @@ TEST(UiRendererTest, ANoticeShowsOverEverythingForItsTime) {
   engine.RunFrames(40);
   EXPECT_FALSE(noticeDrawn());
   EXPECT_TRUE(platform::Notice::Of(engine).Current().empty());
+}
+
+// A toast shows 2 s of real time, paused or not, fades over half a second, and a new one takes
+// its place.
+TEST(UiRendererTest, AToastShowsForTwoSecondsThenFadesAway) {
+  platform::Engine engine;
+  engine.NewScene();
+  engine.time().SetTimeScale(0);
+  platform::Toast& toast = platform::Toast::Of(engine);
+  const auto drawn = [&engine](const std::string& text) -> float {
+    platform::UiRenderer::Submit(engine);
+    for (const Draw2D::Command& c : Draw2D::Of(engine).commands())
+      if (c.text == text) return c.color.a;
+    return 0;
+  };
+  engine.RunFrame();
+  toast.Show("No Video is Availble, Please Try Later.");
+  support::RunFor(engine, 1.95);
+  EXPECT_EQ(drawn("No Video is Availble, Please Try Later."), 1.0f);
+  support::RunFor(engine, 0.3);
+  const float fading = drawn("No Video is Availble, Please Try Later.");
+  EXPECT_GT(fading, 0.2f);
+  EXPECT_LT(fading, 0.8f);
+  support::RunFor(engine, 0.3);
+  EXPECT_EQ(drawn("No Video is Availble, Please Try Later."), 0.0f);
+  EXPECT_TRUE(toast.Current().empty());
+
+  toast.Show("first");
+  engine.RunFrame();
+  toast.Show("second");
+  engine.RunFrame();
+  EXPECT_EQ(drawn("first"), 0.0f);
+  EXPECT_EQ(drawn("second"), 1.0f);
 }
