@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "ads/HouseCards.h"
 #include "bot/Bot.h"
 #include "frontend/MainMenuController.h"
 #include "frontend/weaponselection.h"
@@ -30,7 +31,9 @@
 #include "platform/render/Font.h"
 #include "platform/render/Window.h"
 #include "platform/scene/SceneFiles.h"
+#include "platform/services/AdClient.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/LocalAdClient.h"
 #include "platform/services/Screenshot.h"
 #include "platform/services/WallClock.h"
 #include "platform/services/WebLinks.h"
@@ -78,6 +81,11 @@ constexpr char kUsage[] =
     "  --font FILE         draw text in this TrueType font (default: DejaVu Sans); when it\n"
     "                      cannot be read, the log says why and the game's plain letters\n"
     "                      are used\n"
+    "  --ads off|house     house: the game's own ad cards, shown in the game (default);\n"
+    "                      off: no ads at all\n"
+    "  --ad-settings LIST  how the house ads behave, KEY=VALUE,...: interstitial-fill,\n"
+    "                      rewarded-fill, banner-fill (0 to 1), load, close, cap, first,\n"
+    "                      rewarded (seconds; default 1.5, 3, 60, 90, 15)\n"
     "  --screenshot-at SECONDS FILE\n"
     "                      save a PNG of the window at that real time (also under Xvfb)\n"
     "  --debug-draw        draw the level designer's markers (editor aids)\n"
@@ -110,6 +118,7 @@ struct Options {
   bool dumpPrefs = false;
   bool logTimes = false;
   std::optional<platform::LocalDateTime> now;
+  platform::LocalAdSettings ads;
   bool help = false;
 };
 
@@ -188,6 +197,13 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
     } else if (flag == "--now") {
       if (!value(v) || !(o.now = platform::LocalDateTime::Parse(v)))
         return "--now needs a local date and time like \"2026-12-24 18:30:00\"";
+    } else if (flag == "--ads") {
+      if (!value(v) || (v != "off" && v != "house")) return "--ads needs off or house";
+      o.ads.off = v == "off";
+    } else if (flag == "--ad-settings") {
+      std::string why;
+      if (!value(v)) return "--ad-settings needs KEY=VALUE,...";
+      if (!platform::LocalAdSettings::Parse(v, &o.ads, &why)) return "--ad-settings: " + why;
     } else if (flag == "--script") {
       if (!value(v) || v.empty()) return "--script needs a file";
       o.script = v;
@@ -363,6 +379,10 @@ int main(int argc, char** argv) {
   engine.SetScreenshots(&screenshots);
   engine.SetWebLinks(options.headless ? static_cast<platform::WebLinks*>(&loggedLinks)
                                       : &desktopLinks);
+  // House ads, drawn over the game; never anything from the network.
+  options.ads.cards = HouseCards();
+  platform::LocalAdClient adClient(engine, options.ads);
+  platform::AdClient::Install(engine, &adClient);
   if (options.now) {
     platform::WallClock::Of(engine).Set(*options.now);
     Log::Line("Clock: the local time starts at " + options.now->Text());

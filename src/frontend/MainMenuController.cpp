@@ -1,6 +1,6 @@
 #include "frontend/MainMenuController.h"
 
-#include "ads/AdCalls.h"
+#include "ads/AdsManager.h"
 #include "frontend/StorePage.h"
 #include "frontend/loading.h"
 #include "level/GameManager.h"
@@ -66,6 +66,8 @@ SNIPER_COMPONENT_TYPE(MainMenuController, platform::Component) {
   SNIPER_METHOD(Rate);
   SNIPER_METHOD(Quit);
   SNIPER_METHOD(RewardClick);
+  SNIPER_METHOD(RewardedVideoComplete);
+  SNIPER_METHOD(RewardCompleteFreeCoins);
   SNIPER_METHOD(checkLevelbuttons);
   SNIPER_METHOD(clickbut);
   SNIPER_METHOD(StartLevel);
@@ -97,6 +99,11 @@ void Toggle(const Ref<SceneObject>& panel) {
   if (auto* tween = panel->GetComponent<platform::TweenElement>()) tween->Toggle();
 }
 
+// The run's ad manager, when there is one.
+AdsManager* Ads() {
+  return AdsManager::Instance.get();
+}
+
 void Toggle(const Ref<platform::TweenElement>& element) {
   if (element) element->Toggle();
 }
@@ -122,7 +129,7 @@ void MainMenuController::OnFirstFrame() {
 
 platform::Sequence MainMenuController::MainMenuBanner() {
   co_await platform::Wait(2.0f);
-  AdCalls::Call(scene(), "CallBannerAd", kMainMenu);
+  if (AdsManager* ads = Ads()) ads->CallBannerAd(AdPlacement::MainMenu);
 }
 
 void MainMenuController::CoinsUpdate() {
@@ -160,8 +167,8 @@ platform::Sequence MainMenuController::OpenGunSelection() {
   SetActive(gunCamera, true);
   SetActive(mainMenuPanel, false);
   inTWeen = false;
-  AdCalls::Call(scene(), "CallBannerAd", kMainMenu);
-  AdCalls::Call(scene(), "CallInterstitialAd", kMainMenu);
+  if (AdsManager* ads = Ads()) ads->CallBannerAd(AdPlacement::MainMenu);
+  if (AdsManager* ads = Ads()) ads->CallInterstitialAd(AdPlacement::MainMenu);
   Toggle(gunSelectionPanel);
 }
 
@@ -176,8 +183,8 @@ platform::Sequence MainMenuController::MainMenuToModeSelection() {
   Toggle(ModeSelectionPanel);
   SetActive(mainMenuPanel, false);
   inTWeen = false;
-  AdCalls::Call(scene(), "CallBannerAd", kMainMenu);
-  AdCalls::Call(scene(), "CallInterstitialAd", kMainMenu);
+  if (AdsManager* ads = Ads()) ads->CallBannerAd(AdPlacement::MainMenu);
+  if (AdsManager* ads = Ads()) ads->CallInterstitialAd(AdPlacement::MainMenu);
 }
 
 void MainMenuController::ModeToLevelSection(int mode) {
@@ -195,7 +202,7 @@ platform::Sequence MainMenuController::OpenLevelSelection(int mode) {
   SetActive(statusBar, false);
   SetActive(ModeSelectionPanel, false);
   inTWeen = false;
-  AdCalls::Call(scene(), "CallInterstitialAd", kSelectionScene);
+  if (AdsManager* ads = Ads()) ads->CallInterstitialAd(AdPlacement::SelectionScene);
 }
 
 void MainMenuController::ShowLevelPanel(int mode) {
@@ -247,7 +254,7 @@ platform::Sequence MainMenuController::GSToModeSelec() {
   Toggle(ModeSelectionPanel);
   SetActive(ModeSelectionPanel, true);
   inTWeen = false;
-  AdCalls::Call(scene(), "CallInterstitialAd", kMidScene1);
+  if (AdsManager* ads = Ads()) ads->CallInterstitialAd(AdPlacement::MidScene1);
 }
 
 void MainMenuController::GunSelectionBack() {
@@ -338,8 +345,18 @@ void MainMenuController::Quit() {
 
 void MainMenuController::RewardClick() {
   // The ad manager plays the video and calls back when it was watched to the end.
-  AdCalls::Call(scene(), "CallRewardedAd", platform::Value(Ref<SceneObject>(&object())));
+  if (AdsManager* ads = Ads()) ads->CallRewardedAd(this);
   PlayClick();
+}
+
+void MainMenuController::RewardedVideoComplete() {
+  RewardCompleteFreeCoins();
+}
+
+void MainMenuController::RewardCompleteFreeCoins() {
+  SetActive(rewardCompletePanel, true);
+  Prefs::AddInt(*this, PrefsKeys::totalcoins, kFreeCoins);
+  if (instance) instance->CoinsUpdate();
 }
 
 // ---- Level buttons and the start of play ----
@@ -411,8 +428,8 @@ platform::Sequence MainMenuController::StartGameTransition() {
   SetActive(loadingSplash, true);
   if (loadingSplash)
     if (auto* screen = loadingSplash->GetComponent<loading>()) screen->GameTextLoader();
-  AdCalls::Call(scene(), "CallInterstitialAd", kGameplay);
-  AdCalls::Call(scene(), "HIDE_BANNER");
+  if (AdsManager* ads = Ads()) ads->CallInterstitialAd(AdPlacement::Gameplay);
+  if (AdsManager* ads = Ads()) ads->HIDE_BANNER();
   co_await platform::Wait(kLoadingSeconds);
   WriteChosenLevel();
   LoadGameplayScene();
@@ -420,7 +437,7 @@ platform::Sequence MainMenuController::StartGameTransition() {
 
 platform::Sequence MainMenuController::StartFreeRoamMode() {
   SetActive(loadingSplash, true);
-  AdCalls::Call(scene(), "HIDE_BANNER");
+  if (AdsManager* ads = Ads()) ads->HIDE_BANNER();
   co_await platform::Wait(kLoadingSeconds);
   LoadGameplayScene();
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/IRewardedVideoListener.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
@@ -14,16 +15,14 @@
 // The menu scene's controller: the main menu, the gun screen, the mode screen and one level
 // map per mode, and the faded transitions between them. While a transition runs, further
 // navigation taps are dropped. It also keeps the coin text, asks for the menu's ads, opens the
-// store pages, starts the chosen level and quits the game.
-class MainMenuController : public platform::Component {
+// store pages, starts the chosen level and quits the game, and pays the free coins of a
+// rewarded video watched to the end.
+class MainMenuController : public platform::Component, public IRewardedVideoListener {
   SNIPER_COMPONENT(MainMenuController)
 
  public:
-  // Where the ad manager is asked to show an ad.
-  static constexpr int kMainMenu = 1;
-  static constexpr int kSelectionScene = 2;
-  static constexpr int kGameplay = 8;
-  static constexpr int kMidScene1 = 9;
+  // What a rewarded video watched to the end pays.
+  static constexpr int kFreeCoins = 500;
   // Seconds the loading splash shows before the gameplay scene loads.
   static constexpr float kLoadingSeconds = 3;
 
@@ -86,6 +85,8 @@ class MainMenuController : public platform::Component {
   void Rate();
   void Quit();
   void RewardClick();
+  void RewardedVideoComplete() override;
+  void RewardCompleteFreeCoins();
   // The level buttons and the start of play.
   void checkLevelbuttons();
   void clickbut(int level);

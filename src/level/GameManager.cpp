@@ -1,5 +1,7 @@
 #include "level/GameManager.h"
 
+#include "ads/AdsManager.h"
+
 #include "frontend/MainMenuController.h"
 #include "level/PrefsKeys.h"
 #include "level/UIController.h"
@@ -242,7 +244,7 @@ void GameManager::OnFirstFrame() {
   Log::Line("TotalAnimals" + std::to_string(scene().FindObjectsWithTag("Animals").size()));
 
   // 10.
-  UIController::CallAds(scene(), "SHOW_BANNER", UIController::kGameplay);
+  if (AdsManager* ads = AdsManager::Instance.get()) ads->SHOW_BANNER(AdPlacement::Gameplay);
 }
 
 void GameManager::ShowKillCount() {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ads/AdCalls.h"
+#include "ads/AdsManager.h"
 #include "frontend/MainMenuController.h"
 #include "frontend/story/AutoType.h"
 #include "level/GameManager.h"
@@ -111,6 +111,19 @@ SNIPER_COMPONENT_TYPE(UIController, platform::Component) {
 
 namespace {
 
+// The HUD's ads, through the run's ad manager when there is one.
+void HideBanner() {
+  if (AdsManager* ads = AdsManager::Instance.get()) ads->HIDE_BANNER();
+}
+
+void ShowInterstitial(AdPlacement placement) {
+  if (AdsManager* ads = AdsManager::Instance.get()) ads->SHOW_INTERTITIAL(placement);
+}
+
+void ShowBanner(AdPlacement placement) {
+  if (AdsManager* ads = AdsManager::Instance.get()) ads->SHOW_BANNER(placement);
+}
+
 // At least two digits, the sign in front: "05", "60", "-01", "123".
 std::string TwoDigits(long value) {
   const std::string digits = std::to_string(std::labs(value));
@@ -132,11 +145,6 @@ std::string UIController::TimerText(float seconds) {
   const size_t point = decimals.find('.');
   const std::string hundredths = point == std::string::npos ? "00" : decimals.substr(point + 1);
   return TwoDigits(minutes) + ":" + TwoDigits(wholeSeconds) + ":" + hundredths;
-}
-
-bool UIController::CallAds(const platform::Scene& scene, std::string_view operation,
-                           int placement) {
-  return AdCalls::Call(scene, operation, placement);
 }
 
 void UIController::ToggleTween(SceneObject* element) {
@@ -310,20 +318,20 @@ void UIController::Fire() {
 }
 
 void UIController::PauseGame() {
-  CallAds(scene(), "HIDE_BANNER");
+  HideBanner();
   isPause = true;
   scene().engine().time().SetPaused(true);
   SetActive(InGameUI, false);
   ShowPanel(PauseUI);
   PlayOnce(buttonTapSound);
   SetHideCursor(true);
-  CallAds(scene(), "SHOW_INTERTITIAL", kOnPause);
-  CallAds(scene(), "SHOW_BANNER", kOnPause);
+  ShowInterstitial(AdPlacement::OnPause);
+  ShowBanner(AdPlacement::OnPause);
   scene().engine().time().SetTimeScale(0);
 }
 
 void UIController::ResumeGame() {
-  CallAds(scene(), "HIDE_BANNER");
+  HideBanner();
   SetHideCursor(false);
   PlayOnce(buttonTapSound);
   isPause = false;
@@ -352,7 +360,7 @@ void UIController::SkipBulletView() {
 }
 
 void UIController::Restart() {
-  CallAds(scene(), "HIDE_BANNER");
+  HideBanner();
   PlayOnce(buttonTapSound);
   SetActive(loadingPanel, true);
   StartSequence("RestartScene");
@@ -365,7 +373,7 @@ platform::Sequence UIController::RestartScene() {
 }
 
 void UIController::BackToMM() {
-  CallAds(scene(), "HIDE_BANNER");
+  HideBanner();
   PlayOnce(buttonTapSound);
   scene().engine().RequestLoadScene(0);
 }
@@ -384,8 +392,8 @@ void UIController::LoadNextLevel() {
     Prefs::SetInt(*this, PrefsKeys::CurrentSceneOne, currentScenePart + 1);
     StartSequence("RestartScene");
   }
-  CallAds(scene(), "SHOW_INTERTITIAL", kOnSuccess);
-  CallAds(scene(), "HIDE_BANNER");
+  ShowInterstitial(AdPlacement::OnSuccess);
+  HideBanner();
 }
 
 platform::Sequence UIController::Brief() {
@@ -502,7 +510,7 @@ void UIController::EnemyInvoke() {
 void UIController::ShowLevelComplete() {
   HideShotTexts();
   SetActive(Canvas, true);
-  CallAds(scene(), "HIDE_BANNER");
+  HideBanner();
   gameui = false;
   SetHideCursor(true);
   platform::Log::Line("UIDisable");
@@ -514,13 +522,13 @@ void UIController::ShowLevelComplete() {
   ScopeToggle();
   SetActive(completeCameracoinEffect, true);
   // Every third level goes without an ad here.
-  if (currentScenePart % 3 != 0) CallAds(scene(), "SHOW_BANNER", kOnSuccess);
+  if (currentScenePart % 3 != 0) ShowBanner(AdPlacement::OnSuccess);
 }
 
 void UIController::ShowLevelFailed() {
   HideShotTexts();
   SetActive(Canvas, true);
-  CallAds(scene(), "HIDE_BANNER");
+  HideBanner();
   gameui = false;
   ScopeToggle();
   SetHideCursor(true);
@@ -528,8 +536,8 @@ void UIController::ShowLevelFailed() {
   SetActive(LevelFailedP, true);
   isPause = true;
   scene().engine().time().SetPaused(true);
-  CallAds(scene(), "SHOW_INTERTITIAL", kOnFailure);
-  CallAds(scene(), "SHOW_BANNER", kOnFailure);
+  ShowInterstitial(AdPlacement::OnFailure);
+  ShowBanner(AdPlacement::OnFailure);
   scene().engine().time().SetTimeScale(0);
 }
 

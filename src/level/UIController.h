@@ -26,11 +26,6 @@ class UIController : public platform::Component {
   SNIPER_COMPONENT(UIController)
 
  public:
-  // Where the ad manager is asked to show an ad.
-  static constexpr int kOnSuccess = 4;
-  static constexpr int kOnFailure = 5;
-  static constexpr int kOnPause = 6;
-  static constexpr int kGameplay = 8;
   // The scope button stays locked this long after each toggle.
   static constexpr float kScopeLock = 0.5f;
 
@@ -144,9 +139,6 @@ class UIController : public platform::Component {
 
   // The challenge clock as the HUD writes it: minutes, seconds, hundredths ("01:15:46").
   static std::string TimerText(float seconds);
-  // Calls an operation of the ad manager by name, when the run has one (placement < 0: none).
-  // Returns whether a manager took the call.
-  static bool CallAds(const platform::Scene& scene, std::string_view operation, int placement = -1);
   // Opens or closes a tween element; without one the element is simply shown.
   static void ToggleTween(platform::SceneObject* element);
 

@@ -24,14 +24,6 @@ json Prefs(const e2e::RunResult& r) {
   return lines.empty() ? json::object() : json::parse(lines.back());
 }
 
-std::string WriteScript(const std::string& data, const std::string& lines) {
-  const std::string path = data + "/shop.jsonl";
-  std::FILE* f = std::fopen(path.c_str(), "w");
-  std::fputs(lines.c_str(), f);
-  std::fclose(f);
-  return path;
-}
-
 std::vector<std::string> MenuRunAt(const std::string& data, const std::string& now, int frames) {
   return {"--headless", "--scene", "0",        "--data-dir",           data,
           "--now",      now,       "--frames", std::to_string(frames), "--dump-prefs"};
@@ -63,14 +55,18 @@ TEST(GunShopPlayTest, ThePlayerPagesBackToTheLastGunAndBuysItWithExactlyItsPrice
   for (const int coins : {7999, 8000}) {
     SCOPED_TRACE(coins);
     const std::string data = e2e::FreshDataDir("gun-buy-" + std::to_string(coins));
-    platform::PrefsStore::Open(platform::DataDirectory::PrefsPath(data))
-        ->SetInt("totalcoins", coins);
-    const std::string script = WriteScript(data,
-                                           "{\"at\": 11.0, \"tap\": \"Play\"}\n"
-                                           "{\"at\": 13.0, \"tap\": \"ChnageGunPrevious\"}\n"
-                                           "{\"at\": 13.5, \"tap\": \"BuyWeapons\"}\n"
-                                           "{\"at\": 14.0, \"tap\": \"BuyConfirm\"}\n"
-                                           "{\"at\": 15.0, \"quit\": true}\n");
+    {
+      // A returning player: coins saved, the consent question answered long ago.
+      const auto store = platform::PrefsStore::Open(platform::DataDirectory::PrefsPath(data));
+      store->SetInt("totalcoins", coins);
+      store->SetInt("showConsent", 1);
+    }
+    const std::string script = e2e::WriteScript(data, "shop.jsonl",
+                                                "{\"at\": 11.0, \"tap\": \"Play\"}\n"
+                                                "{\"at\": 13.0, \"tap\": \"ChnageGunPrevious\"}\n"
+                                                "{\"at\": 13.5, \"tap\": \"BuyWeapons\"}\n"
+                                                "{\"at\": 14.0, \"tap\": \"BuyConfirm\"}\n"
+                                                "{\"at\": 15.0, \"quit\": true}\n");
     const e2e::RunResult r = RunSniper({"--headless", "--scene", "0", "--data-dir", data,
                                         "--script", script, "--until-quit", "--dump-prefs"});
     const json prefs = Prefs(r);

@@ -29,12 +29,13 @@ TEST(MenuFlowTest, FromTheStartScreenToJungleLevelOneAndBackToAMapWithLevelTwoOp
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // The start screen is up at 4 s; level 3 is still locked at the end. Every other tap of
   // the script found its button.
-  EXPECT_EQ(Complaints(r.err, script, 4), 1) << r.err;
-  EXPECT_NE(r.err.find(script + ":16: tap: button \"JungleMode Level 3\" is not interactable"),
+  EXPECT_EQ(Complaints(r.err, script, 5), 1) << r.err;
+  EXPECT_NE(r.err.find(script + ":17: tap: button \"JungleMode Level 3\" is not interactable"),
             std::string::npos)
       << r.err;
-  for (int line = 5; line <= 18; ++line) {
-    const int expected = line == 16 ? 1 : 0;
+  for (int line = 4; line <= 19; ++line) {
+    if (line == 5) continue;
+    const int expected = line == 17 ? 1 : 0;
     EXPECT_EQ(Complaints(r.err, script, line), expected) << "line " << line;
   }
   EXPECT_NE(r.err.find("Level 1 Part :1"), std::string::npos) << "the level loaded";

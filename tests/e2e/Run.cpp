@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -30,6 +31,13 @@ std::vector<std::string> RunResult::OutLines() const {
   std::istringstream in(out);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+std::string WriteScript(const std::string& folder, const std::string& name,
+                        const std::string& lines) {
+  const std::string path = folder + "/" + name;
+  std::ofstream(path) << lines;
+  return path;
 }
 
 std::string FreshDataDir(const std::string& name) {

@@ -19,4 +19,8 @@ RunResult RunSniper(const std::vector<std::string>& args, int timeoutSeconds = 1
 // A fresh, empty data folder for one test.
 std::string FreshDataDir(const std::string& name);
 
+// Writes an input script of `lines` as `name` in `folder`; its path.
+std::string WriteScript(const std::string& folder, const std::string& name,
+                        const std::string& lines);
+
 }  // namespace e2e

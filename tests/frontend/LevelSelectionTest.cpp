@@ -100,7 +100,7 @@ TEST_F(Levels, ALevelButtonWritesTheLevelScalesItselfAndStartsPlayInTheDrawnScen
   OpenOnMainMenu();
   ToMap("SafariMode");
   EXPECT_EQ(MainMenuController::modeType, 1);
-  if (ads) ads->calls.clear();
+  ads->calls.clear();
   audio.Clear();
   ASSERT_TRUE(Tap("SafariMode Level 2"));
   EXPECT_EQ(store->GetInt(PrefsKeys::CurrentSceneOne), 2);
@@ -111,9 +111,7 @@ TEST_F(Levels, ALevelButtonWritesTheLevelScalesItselfAndStartsPlayInTheDrawnScen
   EXPECT_EQ(Clicks(), 1);
   EXPECT_TRUE(Shown("Canvas/Loading"));
   EXPECT_NE(Text("Canvas/LevelSelection SafariMode/About"), "");
-  if (withAds) {
-    EXPECT_EQ(AdCalls(), (Calls{"CallInterstitialAd 8", "HIDE_BANNER"}));
-  }
+  EXPECT_EQ(AdCalls(), (Calls{"interstitial 8", "hide banner"}));
   // The splash's hints change every half second.
   const std::string hint = "Canvas/Loading/GameLoadText/Hint";
   Run(0.45);
@@ -151,16 +149,14 @@ TEST_F(Levels, FreeRoamGoesStraightFromTheModesToLoadingWithoutWritingALevel) {
   OpenOnMainMenu();
   ASSERT_TRUE(Tap("MMToModeSelection"));
   Run(2);
-  if (ads) ads->calls.clear();
+  ads->calls.clear();
   ASSERT_TRUE(Tap("Mode FreeRoamMode"));
   const double finalStep = 1.2 + menu->fadePanel->duration;
   Run(finalStep + 0.05);
   EXPECT_TRUE(Shown("Canvas/Loading"));
   EXPECT_FALSE(Shown("Canvas/ModeSelection"));
   EXPECT_EQ(MainMenuController::modeType, 3);
-  if (withAds) {
-    EXPECT_EQ(AdCalls(), (Calls{"HIDE_BANNER", "CallInterstitialAd 2"}));
-  }
+  EXPECT_EQ(AdCalls(), (Calls{"hide banner", "interstitial 2"}));
   Run(2.9);
   EXPECT_EQ(loads, std::vector<int>{});
   EXPECT_EQ(Text("Canvas/Loading/GameLoadText/Hint"), "") << "no loading hints";

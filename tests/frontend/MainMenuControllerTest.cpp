@@ -39,9 +39,7 @@ TEST_F(Menu, TheStartScreenGivesWayToTheMainMenuAfterNineSecondsAndTheBannerCome
   Run(1.9);
   EXPECT_EQ(AdCalls(), Calls{});
   Run(0.2);
-  if (withAds) {
-    EXPECT_EQ(AdCalls(), Calls{"CallBannerAd 1"});
-  }
+  EXPECT_EQ(AdCalls(), Calls{"banner 1"});
   Run(6.8);  // 8.9 s
   EXPECT_TRUE(Shown(kLoading));
   EXPECT_FALSE(Tap("Play")) << "the main menu is not there yet";
@@ -54,7 +52,8 @@ TEST_F(Menu, TheStartScreenGivesWayToTheMainMenuAfterNineSecondsAndTheBannerCome
 }
 
 // Each guarded transition from the screen it leaves: its click, its lead-in before the fade
-// covers, and once the fade uncovers, the screens and the ads of its final step.
+// covers, and once the fade uncovers, the screens and the ads of its final step (a new banner
+// first hides the one of the main menu).
 struct Transition {
   const char* name;
   std::vector<const char*> before;  // taps (each followed by 3 s) that reach the screen
@@ -75,7 +74,7 @@ TEST_F(Menu, EachTransitionLeadsInCoversUncoversAndEndsAsItsTableSays) {
        1.0,
        {kGunPanel, kGunCamera},
        {kMainMenu},
-       {"CallBannerAd 1", "CallInterstitialAd 1"}},
+       {"hide banner", "banner 1", "interstitial 1"}},
       {"main menu to modes",
        {},
        "MMToModeSelection",
@@ -83,7 +82,7 @@ TEST_F(Menu, EachTransitionLeadsInCoversUncoversAndEndsAsItsTableSays) {
        1.0,
        {kModePanel},
        {kMainMenu, kGunCamera},
-       {"CallBannerAd 1", "CallInterstitialAd 1"}},
+       {"hide banner", "banner 1", "interstitial 1"}},
       {"gun screen forward",
        {"Play"},
        "GunSelectionToModeSelection",
@@ -91,7 +90,7 @@ TEST_F(Menu, EachTransitionLeadsInCoversUncoversAndEndsAsItsTableSays) {
        1.0,
        {kModePanel},
        {kGunPanel, kGunCamera},
-       {"CallInterstitialAd 9"}},
+       {"interstitial 9"}},
       {"gun screen back",
        {"Play"},
        "GunSelectionBack",
@@ -115,7 +114,7 @@ TEST_F(Menu, EachTransitionLeadsInCoversUncoversAndEndsAsItsTableSays) {
        1.2,
        {kSafariMap},
        {kModePanel, kStatusBar, kJungleMap},
-       {"CallInterstitialAd 2"}},
+       {"interstitial 2"}},
   };
   for (const Transition& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,7 +124,7 @@ TEST_F(Menu, EachTransitionLeadsInCoversUncoversAndEndsAsItsTableSays) {
       Run(3);
     }
     audio.Clear();
-    if (ads) ads->calls.clear();
+    ads->calls.clear();
     ASSERT_TRUE(Tap(c.tap));
     EXPECT_TRUE(menu->inTWeen);
     EXPECT_EQ(Clicks(), c.click ? 1 : 0);
@@ -139,9 +138,7 @@ TEST_F(Menu, EachTransitionLeadsInCoversUncoversAndEndsAsItsTableSays) {
     EXPECT_FALSE(menu->inTWeen);
     for (const char* path : c.shown) EXPECT_TRUE(Shown(path)) << path;
     for (const char* path : c.hidden) EXPECT_FALSE(Shown(path)) << path;
-    if (withAds) {
-      EXPECT_EQ(AdCalls(), c.ads);
-    }
+    EXPECT_EQ(AdCalls(), c.ads);
     Run(1);
     EXPECT_FALSE(Shown(kFade)) << "uncovered and gone";
     EXPECT_EQ(Clicks(), c.click ? 1 : 0);
@@ -237,9 +234,7 @@ TEST_F(Menu, CoinsStorePagesAndQuit) {
   EXPECT_EQ(Clicks(), 2);
   // The free coins go to the ad manager's rewarded video, with the menu as the listener.
   ASSERT_TRUE(Tap("RewardClick"));
-  if (withAds) {
-    EXPECT_EQ(AdCalls(), Calls{"CallRewardedAd MainMenuController"});
-  }
+  EXPECT_EQ(AdCalls(), Calls{"rewarded 15"});
   EXPECT_EQ(Clicks(), 3);
   menu->PlayWoshSound();
   EXPECT_EQ(audio.Played().back(), "whoosh");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/MainMenuController.h"
+#include "level/PrefsKeys.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/SceneFiles.h"
@@ -20,7 +21,8 @@
 namespace frontend_test {
 
 // The menu scene as the game writes it (build index 0), on the manual clock, with a store of
-// its own and an ad manager that writes its calls down. Loading a gameplay scene only notes
+// its own where the consent question was answered, and an ad client that writes down what the
+// menu's ad manager asks of it. Loading a gameplay scene only notes
 // its build index.
 class Menu : public ::testing::Test {
  protected:
@@ -35,10 +37,10 @@ class Menu : public ::testing::Test {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     store = platform::PrefsStore::Open((dir / "prefs.sqlite").string());
+    store->SetInt(PrefsKeys::showConsent, 1);
     engine.SetPrefs(store.get());
     engine.SetAudio(&audio);
     engine.SetWebLinks(&links);
-    withAds = support::FakeAds::Available();
     engine.SetSceneSource([this](int index, platform::Scene& into, std::string* error) {
       loads.push_back(index);
       if (index != 0) return true;
@@ -58,7 +60,6 @@ class Menu : public ::testing::Test {
   void Open() {
     ASSERT_TRUE(engine.LoadScene(0));
     loads.clear();
-    if (withAds) ads = engine.scene().CreateObject("Ads")->AddComponent<support::FakeAds>();
     engine.RunFrame();
     menu = MainMenuController::instance;
     ASSERT_NE(menu, nullptr);
@@ -89,7 +90,7 @@ class Menu : public ::testing::Test {
     for (const std::string& s : audio.Played()) n += s.find("button tap") != std::string::npos;
     return n;
   }
-  std::vector<std::string> AdCalls() const { return ads ? ads->calls : std::vector<std::string>{}; }
+  std::vector<std::string> AdCalls() const { return ads->calls; }
 
   std::filesystem::path dir;
   std::unique_ptr<platform::PrefsStore> store;
@@ -97,8 +98,8 @@ class Menu : public ::testing::Test {
   platform::LoggedWebLinks links;
   platform::Engine engine;
   std::vector<int> loads;
-  bool withAds = false;
-  support::FakeAds* ads = nullptr;
+  support::FakeAds adClient{engine};
+  support::FakeAds* ads = &adClient;
   platform::Ref<MainMenuController> menu;
 };
 

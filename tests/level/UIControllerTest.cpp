@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdsManager.h"
 #include "frontend/MainMenuController.h"
 #include "level/GameManager.h"
 #include "level/Lerptext.h"
@@ -78,7 +79,7 @@ class Hud : public ::testing::Test {
   void Fill(Scene& s) {
     SceneObject* canvas = Make(s, "UIController");
     canvas->AddComponent<platform::AudioSource>();
-    if (withAds) ads = Make(s, "Ads")->AddComponent<FakeAds>();
+    if (withAds) Make(s, "Ads")->AddComponent<AdsManager>();
     ui = canvas->AddComponent<UIController>();
     ui->Canvas = canvas;
     ui->InGameUI = Make(s, "InGameUI", canvas);
@@ -159,7 +160,9 @@ class Hud : public ::testing::Test {
   platform::Engine engine;
   std::vector<int> loads;
   bool withAds = false;
-  FakeAds* ads = nullptr;
+  // The ad client the scene's ad manager reaches, when the test puts one in.
+  FakeAds ads_{engine};
+  FakeAds* ads = &ads_;
   UIController* ui = nullptr;
   GameManager* gm = nullptr;
   FPSInputController* input = nullptr;
@@ -345,17 +348,15 @@ TEST_F(Hud, RestartReloadsTheSceneAfterTwoRealSecondsEvenWhilePaused) {
 }
 
 TEST_F(Hud, NextLevelReloadsWithTheNextNumberAndAfterTheLastGoesToTheModes) {
-  withAds = FakeAds::Available();
+  withAds = true;
   Build(Mode::SafariMode, kLevels - 1);
   loads.clear();
   ui->ShowLevelComplete();
-  if (ads) ads->calls.clear();
+  ads->calls.clear();
   ui->LoadNextLevel();
   EXPECT_TRUE(Shown(ui->loadingPanel));
   EXPECT_EQ(store->GetInt(PrefsKeys::CurrentSceneOne, 0), kLevels);
-  if (ads) {
-    EXPECT_EQ(ads->calls, (std::vector<std::string>{"SHOW_INTERTITIAL 4", "HIDE_BANNER"}));
-  }
+  EXPECT_EQ(ads->calls, (std::vector<std::string>{"interstitial 4", "hide banner"}));
   RunFor(engine, 1.9);
   EXPECT_TRUE(loads.empty());
   RunFor(engine, 0.2);
@@ -373,21 +374,21 @@ TEST_F(Hud, NextLevelReloadsWithTheNextNumberAndAfterTheLastGoesToTheModes) {
 }
 
 TEST_F(Hud, ResultPanelsStopTimeHideTheControlsAndAskForTheirAds) {
-  withAds = FakeAds::Available();
-  if (!withAds) GTEST_SKIP() << "the game's own ad manager is built in; it is tested with it";
+  withAds = true;
   // The set-up asks for the gameplay banner.
   Build(Mode::JungleMode, 3);
-  EXPECT_EQ(ads->calls, std::vector<std::string>{"SHOW_BANNER 8"});
+  EXPECT_EQ(ads->calls, std::vector<std::string>{"banner 8"});
 
-  // Every third level goes without an ad on the complete panel.
+  // Every third level goes without an ad on the complete panel. A new banner takes the place
+  // of the one up, so each banner asked for first hides the last.
   struct Case {
     int level;
     std::vector<std::string> calls;
   };
   const Case cases[] = {
-      {3, {"HIDE_BANNER"}},
-      {4, {"HIDE_BANNER", "SHOW_BANNER 4"}},
-      {1, {"HIDE_BANNER", "SHOW_BANNER 4"}},
+      {3, {"hide banner"}},
+      {4, {"hide banner", "hide banner", "banner 4"}},
+      {1, {"hide banner", "hide banner", "banner 4"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level));
@@ -416,7 +417,7 @@ TEST_F(Hud, ResultPanelsStopTimeHideTheControlsAndAskForTheirAds) {
   ads->calls.clear();
   ui->ShowLevelFailed();
   EXPECT_EQ(ads->calls,
-            (std::vector<std::string>{"HIDE_BANNER", "SHOW_INTERTITIAL 5", "SHOW_BANNER 5"}));
+            (std::vector<std::string>{"hide banner", "interstitial 5", "hide banner", "banner 5"}));
   EXPECT_TRUE(Shown(ui->LevelFailedP));
   EXPECT_EQ(engine.time().TimeScale(), 0.0f);
 
@@ -424,11 +425,11 @@ TEST_F(Hud, ResultPanelsStopTimeHideTheControlsAndAskForTheirAds) {
   ads->calls.clear();
   ui->PauseGame();
   EXPECT_EQ(ads->calls,
-            (std::vector<std::string>{"HIDE_BANNER", "SHOW_INTERTITIAL 6", "SHOW_BANNER 6"}));
+            (std::vector<std::string>{"hide banner", "interstitial 6", "hide banner", "banner 6"}));
   ads->calls.clear();
   ui->ResumeGame();
   ui->Restart();
-  EXPECT_EQ(ads->calls, (std::vector<std::string>{"HIDE_BANNER", "HIDE_BANNER"}));
+  EXPECT_EQ(ads->calls, (std::vector<std::string>{"hide banner", "hide banner"}));
 }
 
 TEST_F(Hud, StartButtonHandsThePlayOver) {

@@ -1,53 +1,71 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/core/Component.h"
-#include "platform/core/Reflection.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/Engine.h"
+#include "platform/services/AdClient.h"
 
 namespace support {
 
-// Stands in for the ad manager: writes down every call the menus and the HUD make, by name,
-// as "CallBannerAd 1" or "HIDE_BANNER".
-class FakeAds : public platform::Component {
+// An ad client that has every ad at once and writes down what it is asked to show, as
+// "interstitial 4", "banner 1", "hide banner" or "rewarded 15" (placement numbers). Loads
+// are kept apart, as "interstitial 27". Install it on an engine for the run's ad manager.
+class FakeAds final : public platform::AdClient {
  public:
-  static const platform::TypeInfo& StaticType() {
-    static const platform::TypeInfo info = [] {
-      platform::TypeBuilder<FakeAds> t("AdsManager", &platform::Component::StaticType());
-      t.Method("HIDE_BANNER", &FakeAds::HideBanner);
-      t.Method("SHOW_BANNER", &FakeAds::ShowBanner);
-      t.Method("SHOW_INTERTITIAL", &FakeAds::ShowInterstitial);
-      t.Method("CallBannerAd", &FakeAds::CallBannerAd);
-      t.Method("CallInterstitialAd", &FakeAds::CallInterstitialAd);
-      t.Method("CallRewardedAd", &FakeAds::CallRewardedAd);
-      return t.Build();
-    }();
-    return info;
+  explicit FakeAds(platform::Engine& engine) : engine_(engine) { Install(engine, this); }
+  ~FakeAds() override {
+    if (Of(engine_) == this) Install(engine_, nullptr);
   }
-  const platform::TypeInfo& Type() const override { return StaticType(); }
+  FakeAds(const FakeAds&) = delete;
+  FakeAds& operator=(const FakeAds&) = delete;
 
-  // Registered by hand, and only while the game has no ad manager of its own.
-  static bool Available() {
-    if (!platform::TypeRegistry::Find("AdsManager")) platform::TypeRegistry::Register(StaticType());
-    return platform::TypeRegistry::Find("AdsManager") == &StaticType();
+  void Start(bool consent) override {
+    started.push_back(consent);
+    startSucceeded.Raise();
+  }
+  bool IsInterstitialAvailable(int) override { return interstitialAvailable; }
+  bool IsRewardedVideoAvailable(int) override { return rewardedAvailable; }
+  void LoadInterstitial(int placement) override { Load("interstitial", placement); }
+  void LoadRewardedVideo(int placement) override { Load("rewarded", placement); }
+  void ShowInterstitial(int placement) override { Call("interstitial", placement); }
+  void ShowRewardedVideo(int placement) override { Call("rewarded", placement); }
+  std::shared_ptr<platform::AdBannerView> CreateBannerView() override {
+    auto view = std::make_shared<platform::AdBannerView>(++views_);
+    madeViews.push_back(view);
+    return view;
+  }
+  void ShowBanner(platform::AdBannerView&, int placement) override { Call("banner", placement); }
+  void HideBanner(platform::AdBannerView&) override { calls.push_back("hide banner"); }
+  void HideAllAds() override { calls.push_back("hide all"); }
+
+  // The video on screen was watched to the end.
+  void CompleteRewarded(int placement = 15) { rewardedVideoCompleted.Raise(placement); }
+  // Banner views someone still holds.
+  int LiveViews() const {
+    int n = 0;
+    for (const auto& v : madeViews) n += !v.expired();
+    return n;
   }
 
+  bool interstitialAvailable = true;
+  bool rewardedAvailable = true;
   std::vector<std::string> calls;
-  void HideBanner() { calls.push_back("HIDE_BANNER"); }
-  void ShowBanner(int placement) { Placed("SHOW_BANNER", placement); }
-  void ShowInterstitial(int placement) { Placed("SHOW_INTERTITIAL", placement); }
-  void CallBannerAd(int placement) { Placed("CallBannerAd", placement); }
-  void CallInterstitialAd(int placement) { Placed("CallInterstitialAd", placement); }
-  void CallRewardedAd(platform::SceneObject* caller) {
-    calls.push_back("CallRewardedAd " + (caller ? caller->name() : std::string("none")));
-  }
+  std::vector<std::string> loads;
+  std::vector<bool> started;
+  std::vector<std::weak_ptr<platform::AdBannerView>> madeViews;
 
  private:
-  void Placed(const char* call, int placement) {
-    calls.push_back(std::string(call) + " " + std::to_string(placement));
+  void Call(const char* what, int placement) {
+    calls.push_back(std::string(what) + " " + std::to_string(placement));
   }
+  void Load(const char* what, int placement) {
+    loads.push_back(std::string(what) + " " + std::to_string(placement));
+  }
+
+  platform::Engine& engine_;
+  int views_ = 0;
 };
 
 }  // namespace support

@@ -13,6 +13,7 @@ sniper_content.menu_gunshop.gun_shop_content when that module is there; see gun_
 import importlib
 import importlib.util
 
+from . import ads
 from .basics import euler, mesh, obj, ref, vec
 from .hud import (BOTTOM, BOTTOM_LEFT, BOTTOM_RIGHT, CENTRE, GOLD, LEFT, LEFT_ALIGNED, RIGHT,
                   TOP, TOP_LEFT, full_screen, image, label, picture, rect, text)
@@ -380,6 +381,7 @@ def controller():
         "gunselectioncanvas": ref(GUN_PANEL),
         "statusBar": ref(STATUS_BAR),
         "coins": ref(STATUS_BAR + "/Coins:Text"),
+        "rewardCompletePanel": ref(CANVAS + "/" + ads.REWARD_PANEL),
         "mainmenuButtonsTween": [ref(MAIN_MENU + "/" + b[0] + ":TweenElement")
                                  for b in MAIN_BUTTONS]
         + [ref(MAIN_MENU + "/OpenSettings:TweenElement")],
@@ -407,8 +409,10 @@ def menu_scene():
                         font=24, calls=entry[0])] if entry else []
     canvas = obj(CANVAS, components=[{"type": "Canvas"}], children=[
         main_menu(), gun_panel(content), mode_panel()] + maps + [
-        status_bar(), settings.settings_panel(CANVAS, more=more)]
-        + ([entry[1]] if entry else []) + [settings.frame_rate_counter(), loading_screen(), fade()])
+        status_bar(), settings.settings_panel(CANVAS, more=more + [ads.settings_entry()])]
+        + ([entry[1]] if entry else []) + [ads.reward_panel(CANVAS), settings.frame_rate_counter(),
+                                           loading_screen(), fade()])
     return {"name": "Menu", "objects": backdrop() + gun_camera_and_stage(content)
             + [controller()] + ([entry[2]] if entry else [])
-            + [canvas, settings.player_settings(CANVAS + "/FrameRate")]}
+            + [canvas, settings.player_settings(CANVAS + "/FrameRate"), ads.ads_manager()]
+            + ads.consent_objects()}

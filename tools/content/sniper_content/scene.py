@@ -9,6 +9,7 @@ from .terrain import Terrain
 from .prefabs import ANIMALS, HELICOPTER_DOOR, HELICOPTER_HEIGHT, JEEP_STAND
 from .levels import (AIM_HEIGHT, FREE_ROAM_OBJECTIVE, along, animal, build_lists, flat_direction,
                      near_line, scatter)
+from .ads import ads_manager
 from .hud import CANVAS, HUD, gun_showcase, hud
 from .settings import with_settings
 from .story import add_to_hud
@@ -248,4 +249,4 @@ def build_scene(scene):
         obj("AnimalTemplates", active=False,
             children=[inst(t, name=t, active=False) for t in ANIMALS]),
     ] + level_roots
-    return {"name": scene.title, "objects": objects}, summary
+    return {"name": scene.title, "objects": objects + [ads_manager()]}, summary
