@@ -6,11 +6,11 @@ std::vector<platform::HouseCard> HouseCards() {
   const platform::Color slate{0.14f, 0.2f, 0.3f, 1};
   return {
       {"Safari mode", "Ride out in the back of the jeep and hunt from it", rust},
-      {"The Longbow", "A long barrel with a brake and a bipod: 5000 coins in the gun shop", slate},
-      {"Challenge mode", "Every level against the clock. How fast is your aim?", green},
+      {"The Longbow", "A long barrel, a brake and a bipod: 5000 coins", slate},
+      {"Challenge mode", "Beat the clock on every level", green},
       {"The Nightjar", "Suppressed, black and quick: a shot every 1.5 s", slate},
       {"Pro mode", "Head shots only, from the helicopter", rust},
       {"Free roam", "No levels, no clock: hunt the valley without end", green},
-      {"The Thunderhead", "The heaviest rifle in the shop, for the longest shots", slate},
+      {"The Thunderhead", "The heaviest rifle of the shop: 8000 coins", slate},
   };
 }

@@ -10,8 +10,10 @@
 
 #include "ads/AdsManager.h"
 #include "ads/ConsentScript.h"
+#include "ads/HouseCards.h"
 #include "content/ScenesFixture.h"
 #include "platform/core/Engine.h"
+#include "platform/render/Draw2D.h"
 #include "platform/scene/SceneFiles.h"
 #include "platform/services/LocalAdClient.h"
 #include "platform/services/WebLinks.h"
@@ -69,6 +71,18 @@ TEST(AdsContentTest, EveryBannerStripKeepsClearOfEveryButton) {
       }
       EXPECT_GT(buttons, 5);
     }
+  }
+}
+
+TEST(AdsContentTest, EveryHouseCardReadsOnOneLineOfTheBanner) {
+  const std::vector<platform::HouseCard> cards = HouseCards();
+  ASSERT_GE(cards.size(), 5u);
+  for (const platform::HouseCard& card : cards) {
+    const std::string line = platform::LocalAdClient::BannerLine(card);
+    float width = 0, height = 0;
+    ASSERT_TRUE(platform::Draw2D::MeasureText(line, platform::LocalAdClient::kBannerTextSize,
+                                              &width, &height));
+    EXPECT_LE(width, platform::LocalAdClient::kBannerTextWidth) << line;
   }
 }
 

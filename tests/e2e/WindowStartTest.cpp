@@ -1,5 +1,6 @@
 // The game started as a player starts it, with no options, in a window (xvfb-run): it opens
-// on the menu's start screen, and the main menu follows. Skipped when there is no display.
+// on the menu's start screen under the consent question, and once that is answered the main
+// menu follows. Skipped when there is no display.
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,12 @@ TEST(WindowStartTest, WithoutOptionsTheStartScreenLeadsToTheMainMenu) {
   const std::string data = e2e::FreshDataDir("window-start");
   const std::string script = data + "/start.jsonl";
   {
-    // Play while the start screen is up, again once the main menu is there, then leave the
-    // gun screen the first tap would have opened.
+    // The question answered; Play while the start screen is up, again once the main menu is
+    // there, then leave the gun screen the first tap would have opened.
     std::ofstream out(script);
-    out << R"({"at": 4, "tap": "Play"})"
+    out << R"({"at": 0.5, "tap": "No"})"
+           "\n"
+        << R"({"at": 4, "tap": "Play"})"
            "\n"
         << R"({"at": 10, "tap": "Play"})"
            "\n"
@@ -32,11 +35,12 @@ TEST(WindowStartTest, WithoutOptionsTheStartScreenLeadsToTheMainMenu) {
   const e2e::RunResult r = e2e::RunSniper({"--data-dir", data, "--dt", "0.05", "--width", "320",
                                            "--height", "180", "--script", script, "--until-quit"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.err.find(R"(start.jsonl:1: tap: there is no active button "Play")"),
+  EXPECT_EQ(r.err.find("start.jsonl:1:"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(R"(start.jsonl:2: tap: there is no active button "Play")"),
             std::string::npos)
       << r.err;
-  EXPECT_EQ(r.err.find("start.jsonl:2:"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("start.jsonl:3:"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("start.jsonl:4:"), std::string::npos) << r.err;
 }
 
 TEST(WindowStartTest, AFontThatCannotBeReadIsNamedAndTheGameRunsOn) {

@@ -244,6 +244,10 @@ void LocalAdClient::FinishLoads() {
   finish(rewarded_, Kind::kRewarded, settings_.rewardedFill);
 }
 
+std::string LocalAdClient::BannerLine(const HouseCard& card) {
+  return card.title + ": " + card.body;
+}
+
 const HouseCard& LocalAdClient::NextCard() {
   static const HouseCard kPlain{"Sniper Ridge", "Thanks for playing!", {0.16f, 0.36f, 0.18f, 1}};
   if (settings_.cards.empty()) return kPlain;
@@ -407,8 +411,12 @@ void LocalAdClient::ShowBanner(AdBannerView& view, int placement) {
       Element(scene, "Tag", strip, {{0, 0, 0}, {0, 1, 0}, {0, 0.5f, 0}, {12, 0, 0}, {50, 0, 0}}),
       "AD", 20, kGold, TextAlignment::kMiddleLeft);
   AddText(Element(scene, "Words", strip,
-                  {{0, 0, 0}, {1, 1, 0}, {0.5f, 0.5f, 0}, {20, 0, 0}, {-80, 0, 0}}),
-          card.title + ": " + card.body, 20);
+                  {{0, 0, 0},
+                   {1, 1, 0},
+                   {0.5f, 0.5f, 0},
+                   {20, 0, 0},
+                   {kBannerTextWidth - kBannerWidth, 0, 0}}),
+          BannerLine(card), kBannerTextSize);
   banner->strip = root;
   banner->shown = true;
   Log::Line("Ad shown: banner at " + PlacementName(placement));

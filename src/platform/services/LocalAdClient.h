@@ -71,6 +71,9 @@ class LocalAdClient final : public AdClient, public EngineSystem {
   /// The banner strip in reference pixels (1280 x 720 canvas), along the top edge.
   static constexpr float kBannerWidth = 640;
   static constexpr float kBannerHeight = 46;
+  /// The banner's line of text: its letters' size and the room it has, in reference pixels.
+  static constexpr int kBannerTextSize = 20;
+  static constexpr float kBannerTextWidth = kBannerWidth - 80;
 
   LocalAdClient(Engine& engine, LocalAdSettings settings);
   ~LocalAdClient() override;
@@ -106,6 +109,8 @@ class LocalAdClient final : public AdClient, public EngineSystem {
   /// Banner views that some owner still holds, and those of them on the screen.
   int LiveBannerViews() const;
   int ShownBanners() const;
+  /// What a banner of `card` reads.
+  static std::string BannerLine(const HouseCard& card);
   /// The overlay's countdown text ("Reward in 12 s"), empty when none is up.
   std::string CountdownText() const;
 
