@@ -372,6 +372,19 @@ TEST_F(Hud, NextLevelReloadsWithTheNextNumberAndAfterTheLastGoesToTheModes) {
   EXPECT_EQ(store->GetInt(PrefsKeys::CurrentSceneOne, 0), 1);
 }
 
+TEST_F(Hud, TheLastLevelIsTheLastOfThePlayedModesOwnList) {
+  // The jungle list runs on past the challenge list's end with its missions.
+  Build(Mode::ChallangeMode, kLevels);
+  for (int extra = 0; extra < 2; ++extra) gm->levelManager.push_back(gm->levelManager.back());
+  ui->ShowLevelComplete();
+  loads.clear();
+  ui->LoadNextLevel();
+  engine.RunFrame();
+  EXPECT_EQ(loads, std::vector<int>{0});
+  EXPECT_TRUE(MainMenuController::showModeSelection);
+  EXPECT_EQ(store->GetInt(PrefsKeys::CurrentSceneOne, 0), 1);
+}
+
 TEST_F(Hud, ResultPanelsStopTimeHideTheControlsAndAskForTheirAds) {
   withAds = FakeAds::Available();
   if (!withAds) GTEST_SKIP() << "the game's own ad manager is built in; it is tested with it";
