@@ -105,6 +105,26 @@ def find_road(site, *, start_band, steps, bend, max_grade=0.18):
     return None
 
 
+def find_winding_road(site, *, behind, steps, bend, max_grade=0.18):
+    """A gently winding road anywhere on the ground, and the hunter's place `behind` metres
+    back from its start, looking down it: (road points, hunter's spot), or None."""
+    terrain, draws = site.terrain, site.draws
+    for _ in range(400):
+        x, z = draws.uniform(-700.0, 700.0), draws.uniform(-700.0, 700.0)
+        heading = draws.uniform(0.0, 360.0)
+        road = _bend_road(terrain, terrain.point(x, z), heading, steps,
+                          draws.uniform(-bend, bend))
+        if any(abs(b[1] - a[1]) > max_grade * ROAD_STEP for a, b in zip(road, road[1:])):
+            continue
+        bx, bz = _ahead(road[0], heading + 180.0 + draws.uniform(-15.0, 15.0), behind)
+        spot = terrain.point(bx, bz)
+        eye = (spot[0], spot[1] + EYE_HEIGHT, spot[2])
+        if all(NEAREST_TARGET <= distance(eye, p) <= FARTHEST_TARGET and
+               terrain.sees(eye, (p[0], p[1] + 1.0, p[2])) for p in road):
+            return road, spot
+    return None
+
+
 def find_straight_road(site, *, behind, steps, max_grade=0.08):
     """A straight road anywhere on the ground, and the hunter's place `behind` metres back
     along it, a little to one side, looking down it: (road points, hunter's spot), or None."""
@@ -139,6 +159,14 @@ def tire_zone(site, car_path, axle_z):
     ])
 
 
+def _watch_road(site, road, first_look, kind):
+    """The hunter starts facing `first_look`, and nothing grows in the way of any of the road."""
+    site.target(first_look, TIRE_HEIGHT)
+    for p in road:
+        site.sights.append((site.eye, (p[0], p[1] + 1.0, p[2])))
+    site.kinds.append(kind)
+
+
 def side_view(site, at, toward, side=14.0, up=4.0):
     """A camera spot beside the road at `at` that sees the car drive on from there toward
     `toward`: (camera, the point it looks at), or None."""
@@ -160,7 +188,14 @@ def side_view(site, at, toward, side=14.0, up=4.0):
 def fill_tire_chase(site):
     road = find_road(site, start_band=(75.0, 95.0), steps=26, bend=2.5)
     if road is None:
-        return False
+        # No road from this lookout: a road elsewhere, watched from behind its start.
+        found = find_winding_road(site, behind=75.0, steps=26, bend=2.5)
+        if found is None:
+            return False
+        road, spot = found
+        site.spot = spot
+        site.eye = (spot[0], spot[1] + EYE_HEIGHT, spot[2])
+        site.look = facing(site.eye, road[len(road) // 2])[1]
     line_at = len(road) - 4  # the getaway's last chance: past here it is gone
     view = side_view(site, road[line_at], road[line_at + 1])
     if view is None:
@@ -197,10 +232,7 @@ def fill_tire_chase(site):
                              rotation=euler(cam_pitch, cam_yaw), components=[
         {"type": "Camera", "fieldOfView": 45, "depth": 4}, {"type": "AudioListener"}]))
     # The hunter faces the start of the road, where the car is first in sight.
-    site.target(road[2], TIRE_HEIGHT)
-    for p in road:
-        site.sights.append((site.eye, (p[0], p[1] + 1.0, p[2])))
-    site.kinds.append("getaway car")
+    _watch_road(site, road, road[2], "getaway car")
     return True
 
 
@@ -248,10 +280,7 @@ def fill_escape_road(site):
     site.children.append(gate("Escape", len(road) - 2))
     site.children.append(obj("Way Out", position=vec(*road[-2]), components=[
         mesh("box:0.3,2.4,0.3", "red")]))
-    site.target(road[6], TIRE_HEIGHT)
-    for p in road:
-        site.sights.append((site.eye, (p[0], p[1] + 1.0, p[2])))
-    site.kinds.append("pickup")
+    _watch_road(site, road, road[6], "pickup")
     return True
 
 
@@ -318,7 +347,7 @@ def fill_jet_landing(site):
                              rotation=euler(pitch, yaw), components=[
         {"type": "BoxCollider", "isTrigger": True,
          "size": vec(ROAD_WIDTH * 3, 6, distance(lo, hi))},
-        {"type": "LandBox", "showtext": ref(site.path("Jet", "Cockpit", "Too Fast")),
+        {"type": "LandBox", "showtext": ref(site.path("Jet", "Too Fast")),
          "camera_player": ref(site.path("Hunting Ground")), "active_player": ref(jet)}],
         children=[obj("Marks %d" % k, position=vec(0, -1.85, (k - 1) * 12.0),
                       components=[mesh("box:1.2,0.02,6", "white")]) for k in range(3)]))
@@ -336,11 +365,12 @@ def fill_jet_landing(site):
          "constraints": 2 | 8 | 16 | 32, "startVelocity": vec(0, 0, JET_SPEED)},
         {"type": "SnowMobileController", "force": JET_BRAKE},
         {"type": "VehicleCol"}], children=[
-        obj("Cockpit", position=vec(0, 3.4, 2.6), components=[
-            {"type": "Camera", "fieldOfView": 60, "depth": 3}], children=[
-            # The warning lamp on the dash, lit while the jet is too fast to stop.
-            obj("Too Fast", active=False, position=vec(0.25, -0.32, 0.9),
-                components=[mesh("box:0.12,0.06,0.02", "red")])]),
+        # The ride is seen from behind the jet, over its tail.
+        obj("Chase Camera", position=vec(0, 6.5, -20), rotation=euler(9, 0), components=[
+            {"type": "Camera", "fieldOfView": 55, "depth": 3}]),
+        # The lamp on the tail fin, lit while the jet is too fast to stop.
+        obj("Too Fast", active=False, position=vec(0, 4.95, -5.5),
+            components=[mesh("sphere:0.7", "red")]),
     ]))
     site.children.append(obj("Hunting Ground", active=False, children=[
         inst("Deer", name="Deer 1", position=vec(*deer),
@@ -351,8 +381,8 @@ def fill_jet_landing(site):
 
 def objective_jet_landing(site):
     return ["Land the jet: tap S to brake, W to roll on.",
-            "Slow below 10 inside the marked zone (the red lamp: too fast), then hunt the deer.",
-            "Don't overrun the runway."]
+            "Stop in the marked zone below 10; its tail lamp means too fast.",
+            "Then hunt the deer. Don't overrun the runway."]
 
 
 # --- The snowmobile run -------------------------------------------------------------------------
@@ -414,8 +444,8 @@ def fill_snowmobile(site):
         {"type": "BoxCollider", "isTrigger": True,
          "size": vec(ROAD_WIDTH * 2, 6, distance(lo, hi))}], children=[
         obj("Hut", position=vec(-9, -2, 4), rotation=euler(0, 90), components=[mesh("hut")]),
-        obj("Flag", position=vec(ROAD_WIDTH / 2 + 1.5, -2, -distance(lo, hi) / 2.0),
-            components=[mesh("box:0.12,4,0.12", "white")], children=[
+        obj("Flag", position=vec(ROAD_WIDTH / 2 + 1.5, -2, -distance(lo, hi) / 2.0), children=[
+            obj("Pole", position=vec(0, 2, 0), components=[mesh("box:0.12,4,0.12", "white")]),
             obj("Cloth", position=vec(0.6, 3.6, 0), components=[mesh("box:1.2,0.7,0.05",
                                                                      "red")])]),
     ]))
