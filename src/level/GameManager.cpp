@@ -130,6 +130,12 @@ void GameManager::OnCreate() {
   levelModes = (chosen >= 0 && chosen <= 3) ? chosen : 4;
 }
 
+const std::vector<GameManager::LevelManager>& GameManager::ModeLevels() const {
+  if (mode() == LevelType::ChallangeMode) return levelManagerChallange;
+  if (mode() == LevelType::ProMode) return levelManagerProMode;
+  return levelManager;
+}
+
 const GameManager::LevelManager* GameManager::Entry(const std::vector<LevelManager>& list,
                                                     int index, const char* listName) const {
   if (index >= 0 && index < static_cast<int>(list.size())) return &list[static_cast<size_t>(index)];

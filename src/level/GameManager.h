@@ -103,6 +103,8 @@ class GameManager : public platform::Component {
   static constexpr const char* kBitten = "You were bitten!";
 
   LevelType mode() const { return static_cast<LevelType>(levelModes); }
+  // The level list of the mode being played (jungle and safari share one).
+  const std::vector<LevelManager>& ModeLevels() const;
 
   /// Turns the player to `rotation`; outside safari also moves it to `position` and parks the
   /// jeep.

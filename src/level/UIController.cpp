@@ -382,7 +382,8 @@ void UIController::LoadNextLevel() {
   PlayOnce(buttonTapSound);
   SetActive(loadingPanel, true);
   StartSequence("Brief");
-  const int levels = gm ? static_cast<int>(gm->levelManager.size()) : 0;
+  // The last of the mode's own list: the jungle list runs on with missions the others lack.
+  const int levels = gm ? static_cast<int>(gm->ModeLevels().size()) : 0;
   if (currentScenePart > levels - 1) {
     // The last level of the list: back to the menu, straight onto the modes.
     MainMenuController::showModeSelection = true;
@@ -533,6 +534,7 @@ void UIController::ShowLevelFailed() {
   ScopeToggle();
   SetHideCursor(true);
   if (failedReasonText) failedReasonText->SetText(failureReason);
+  if (!failureReason.empty()) platform::Log::Line("Level failed: " + failureReason);
   SetActive(LevelFailedP, true);
   isPause = true;
   scene().engine().time().SetPaused(true);

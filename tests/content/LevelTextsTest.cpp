@@ -1,6 +1,7 @@
 // The words of a level, in both gameplay scenes: every level's objective says what that level
 // holds and asks (guards, a charging or walking dinosaur, a herd, walking animals, a far shot,
-// the challenge's clock, the pro levels' head shots), and the objective panel shows the
+// the challenge's clock, the pro levels' head shots, and for the vehicle missions what to shoot
+// or drive and what loses them), and the objective panel shows the
 // objective of the level played.
 // tools/content/make_gameplay_scenes.py writes the scenes; re-run it after changing it.
 
@@ -17,6 +18,10 @@
 #include "level/UIController.h"
 #include "missions/sabotage/KnotHit.h"
 #include "missions/sabotage/hitpetrol.h"
+#include "missions/vehicles/CarMove.h"
+#include "missions/vehicles/LandBox.h"
+#include "missions/vehicles/SnowMobileController.h"
+#include "missions/vehicles/VehicleCol.h"
 #include "platform/ui/Text.h"
 #include "targets/AttackerMove.h"
 #include "targets/DamageManager.h"
@@ -44,9 +49,14 @@ void ForEachBelow(SceneObject& o, const std::function<void(SceneObject&)>& visit
 std::vector<std::string> WhatTheLevelAsks(SceneObject& level, const Vec3& eye) {
   bool guards = false, charge = false, walker = false, herd = false, bolt = false, walk = false;
   bool tank = false, knot = false, truck = false;
+  bool chase = false, escape = false, jet = false, sled = false;
   int targets = 0;
   Vec3 lone;
   ForEachBelow(level, [&](SceneObject& o) {
+    chase |= o.GetComponent<VehicleCol>() && !o.GetComponent<SnowMobileController>();
+    escape |= o.GetComponent<CarMove>() != nullptr;
+    jet |= o.GetComponent<LandBox>() != nullptr;
+    sled |= o.CompareTag("Destination");
     guards |= o.GetComponent<DamageManager>() != nullptr;
     if (const auto* petrol = o.GetComponent<hitpetrol>()) {
       truck |= static_cast<bool>(petrol->truck);
@@ -68,6 +78,10 @@ std::vector<std::string> WhatTheLevelAsks(SceneObject& level, const Vec3& eye) {
   if (truck) return {"fuel truck", "camera"};
   if (tank) return {"fuel tank", "alarm"};
   if (knot) return {"knot", "load", "alarm"};
+  if (jet) return {"Land the jet", "S to brake", "hunt the deer", "Don't overrun"};
+  if (sled) return {"snowmobile", "into the camp", "W to go", "fails the level"};
+  if (chase) return {"getaway car", "Shoot its rear tire", "before it is past the last bend"};
+  if (escape) return {"pickup", "shoot its rear tire", "before it escapes"};
   if (guards) return {"Guards"};
   if (charge) return {"charging dinosaur", "bites twice"};
   if (walker) return {"walks its round"};

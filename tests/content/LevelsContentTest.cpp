@@ -12,6 +12,9 @@
 #include "content/ScenesFixture.h"
 #include "level/CounterIncrement.h"
 #include "missions/sabotage/hitpetrol.h"
+#include "missions/vehicles/CarMove.h"
+#include "missions/vehicles/LandBox.h"
+#include "missions/vehicles/VehicleCol.h"
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/kits/Ragdoll.h"
@@ -35,6 +38,14 @@ using namespace scenes;
 constexpr const char* kAttackerTag = "AttackDino";
 constexpr const char* kGuardTag = "EnemyParent";
 constexpr size_t kLevelsPerList = 22;
+
+// The jungle list's vehicle missions have tests of their own
+// (tests/content/VehicleMissionsContentTest.cpp): the hunts' rules are not theirs.
+bool IsVehicleMission(const SceneObject& level) {
+  return !level.GetComponentsInChildren<VehicleCol>(true).empty() ||
+         !level.GetComponentsInChildren<CarMove>(true).empty() ||
+         !level.GetComponentsInChildren<LandBox>(true).empty();
+}
 
 // "Deer 3" and the template "Deer" are both deer.
 std::string SpeciesOf(const SceneObject& animal) {
@@ -260,6 +271,7 @@ TEST(GameplayScenesTest, LevelManagerListsAndWiring) {
         if (!root) root = parent;
         EXPECT_EQ(parent, root) << "the levels of a list share one root";
         EXPECT_EQ(e.levelToOpen->name(), "Level " + std::to_string(i + 1));
+        if (IsVehicleMission(*e.levelToOpen)) continue;
 
         const std::vector<SceneObject*> animals = TargetsUnder(*e.levelToOpen);
         if (animals.empty() && !list.timed && !list.fromHelicopter) {
@@ -510,6 +522,7 @@ TEST(GameplayScenesTest, EveryTargetCanBeKilledAndCountsOnce) {
       SCOPED_TRACE(list.field);
       for (size_t i = 0; i < list.entries->size(); ++i) {
         SCOPED_TRACE("Level " + std::to_string(i + 1));
+        if (IsVehicleMission(*(*list.entries)[i].levelToOpen)) continue;
         int charging = 0, humans = 0, others = 0;
         for (SceneObject* t : TargetsUnder(*(*list.entries)[i].levelToOpen)) {
           if (IsGuard(*t)) {
@@ -592,6 +605,7 @@ TEST(GameplayScenesTest, TargetsStandOnTheGroundInPlainSight) {
       for (size_t i = 0; i < list.entries->size(); ++i) {
         SCOPED_TRACE("Level " + std::to_string(i + 1));
         const GameManager::LevelManager& e = (*list.entries)[i];
+        if (IsVehicleMission(*e.levelToOpen)) continue;
         const Vec3 feet = list.fromHelicopter ? gm->playerPositionInHelicopter : e.playerPosition;
         if (!list.fromHelicopter) {
           EXPECT_NEAR(feet.y, ground->HeightAt(feet.x, feet.z), 0.1f) << "the player floats";
@@ -633,6 +647,7 @@ TEST(GameplayScenesTest, EveryKindOfLevelIsInBothScenes) {
     ASSERT_NE(gm, nullptr);
     std::map<std::string, std::vector<int>> found;
     for (size_t i = 0; i < gm->levelManager.size(); ++i) {
+      if (IsVehicleMission(*gm->levelManager[i].levelToOpen)) continue;
       std::string why;
       const LevelKinds k = KindsOf(*gm, gm->levelManager[i], &why);
       EXPECT_TRUE(why.empty()) << why;

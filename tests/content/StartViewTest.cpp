@@ -1,6 +1,7 @@
 // Where a jungle or safari level starts: in both gameplay scenes, once the level is set up (and
 // in safari, once the jeep has driven up to it), the hunter's view shows the level's first
-// target on the screen, near enough for the scope and with nothing in the way.
+// target on the screen, near enough for the scope and with nothing in the way (for the car
+// chases, the tire to shoot).
 // tools/content/make_gameplay_scenes.py writes the scenes; re-run it after changing it.
 
 #include <gtest/gtest.h>
@@ -28,6 +29,9 @@ constexpr float kScreenWidth = 1280, kScreenHeight = 720;
 // The farthest sight line a level is built for: a long shot through the scope at its
 // deepest zoom.
 constexpr float kScopeReach = 400;
+// The missions follow these; the vehicle missions that hide their target until the hunter is on
+// foot, or hold none, are left to tests/content/VehicleMissionsContentTest.cpp.
+constexpr int kRegularLevels = 22;
 
 // The first target a level counts: an animal's root, or the target a count marker hangs from;
 // in a level that counts none, the set piece that is shot (tagged "Camera" or "Knot").
@@ -51,8 +55,8 @@ SceneObject* FirstTarget(SceneObject& level) {
 SceneObject* BodyOf(SceneObject& target) {
   if (target.CompareTag("Camera") || target.CompareTag("Knot")) return &target;
   std::function<SceneObject*(SceneObject&)> find = [&](SceneObject& o) -> SceneObject* {
-    const bool animal =
-        o.CompareTag("Animal") && (o.name() == "Body" || o.name() == "Deathcollider");
+    const bool animal = o.CompareTag("Animal") &&
+                        (o.name() == "Body" || o.name() == "Deathcollider" || o.name() == "Tires");
     if (animal || (o.name() == "Torso" && o.GetComponent<Hit_Body>())) return &o;
     for (Transform* child : o.transform().children())
       if (SceneObject* below = find(child->object())) return below;
@@ -87,6 +91,7 @@ TEST_P(StartViewTest, EveryLevelOpensFacingItsFirstTarget) {
     SceneObject* root = gm.levelManager[static_cast<size_t>(level - 1)].levelToOpen.get();
     ASSERT_NE(root, nullptr);
     SceneObject* target = FirstTarget(*root);
+    if (level > kRegularLevels && !(target && target->activeInHierarchy())) continue;
     ASSERT_NE(target, nullptr) << "the level counts no target";
     SceneObject* body = BodyOf(*target);
     ASSERT_NE(body, nullptr) << target->Path();

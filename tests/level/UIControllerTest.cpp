@@ -373,6 +373,19 @@ TEST_F(Hud, NextLevelReloadsWithTheNextNumberAndAfterTheLastGoesToTheModes) {
   EXPECT_EQ(store->GetInt(PrefsKeys::CurrentSceneOne, 0), 1);
 }
 
+TEST_F(Hud, TheLastLevelIsTheLastOfThePlayedModesOwnList) {
+  // The jungle list runs on past the challenge list's end with its missions.
+  Build(Mode::ChallangeMode, kLevels);
+  for (int extra = 0; extra < 2; ++extra) gm->levelManager.push_back(gm->levelManager.back());
+  ui->ShowLevelComplete();
+  loads.clear();
+  ui->LoadNextLevel();
+  engine.RunFrame();
+  EXPECT_EQ(loads, std::vector<int>{0});
+  EXPECT_TRUE(MainMenuController::showModeSelection);
+  EXPECT_EQ(store->GetInt(PrefsKeys::CurrentSceneOne, 0), 1);
+}
+
 TEST_F(Hud, ResultPanelsStopTimeHideTheControlsAndAskForTheirAds) {
   withAds = true;
   // The set-up asks for the gameplay banner.

@@ -130,6 +130,8 @@ class Rigidbody : public Component {
   /// trigger and collision events.
   bool isKinematic = false;
   int constraints = kFreezeNone;
+  /// The velocity a simulated body has each time it joins the world (at activation).
+  Vec3 startVelocity;
 
   Vec3 velocity() const;
   void SetVelocity(const Vec3& v);

@@ -325,6 +325,10 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
   BodyEntry& e = Slot(bodies_, h);
   e = BodyEntry{};
   e.body = &b;
+  if (b.startVelocity.SqrLength() > 0) {
+    e.keptLinear = ToBt(b.startVelocity);
+    e.keepVelocity = true;
+  }
   b.handle_ = h;
   b.world_ = this;
   MarkBody(h);

@@ -11,6 +11,7 @@ SNIPER_COMPONENT_TYPE(Rigidbody, platform::Component) {
   SNIPER_FIELD(useGravity);
   SNIPER_FIELD(isKinematic);
   SNIPER_FIELD(constraints);
+  SNIPER_FIELD(startVelocity);
 }
 
 void Rigidbody::OnActivate() {

@@ -14,6 +14,7 @@ namespace platform {
 
 void RegisterBuiltInMeshes();  // MeshCatalog.cpp
 void RegisterMissionMeshes();  // MissionMeshes.cpp
+void RegisterVehicleMeshes();  // MeshCatalogVehicles.cpp
 
 namespace {
 
@@ -287,6 +288,7 @@ void EnsureBuiltIns() {
   }
   RegisterBuiltInMeshes();
   RegisterMissionMeshes();
+  RegisterVehicleMeshes();
 }
 
 bool ParseFloat(std::string_view text, float& out) {

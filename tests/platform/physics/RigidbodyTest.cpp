@@ -54,6 +54,35 @@ TEST_F(RigidbodyTest, FallingBodyLandsOnABoxAndItsTransformFollows) {
   EXPECT_NEAR(hit.point.y, rest.y + 0.5f, 0.01f);
 }
 
+TEST_F(RigidbodyTest, ABodyStartsAtItsStartVelocityEachTimeItIsActivated) {
+  // Its settings are in place before it first joins, as a scene file puts them.
+  Rigidbody* body = Crate({0, 10, 0});
+  body->object().SetActive(false);
+  body->useGravity = false;
+  body->startVelocity = {0, 0, 20};
+  body->object().SetActive(true);
+  Frames(10);
+  EXPECT_NEAR(body->velocity().z, 20, 1e-3f);
+  EXPECT_NEAR(body->transform().position().z, 20 * 10 * kStep, 1e-3f);
+  body->SetVelocity({});
+  Frames(1);
+  const float stopped = body->transform().position().z;
+  body->object().SetActive(false);
+  Frames(1);
+  body->object().SetActive(true);
+  Frames(5);
+  EXPECT_NEAR(body->velocity().z, 20, 1e-3f);
+  EXPECT_GT(body->transform().position().z, stopped + 1);
+  // A kinematic body has none of it.
+  Rigidbody* still = Crate({5, 10, 0});
+  still->object().SetActive(false);
+  still->isKinematic = true;
+  still->startVelocity = {0, 0, 20};
+  still->object().SetActive(true);
+  Frames(5);
+  EXPECT_NEAR(still->transform().position().z, 0, 1e-4f);
+}
+
 TEST_F(RigidbodyTest, FrozenAxesHoldWhateverPushes) {
   struct Case {
     int constraints;

@@ -9,6 +9,7 @@ from .basics import (CHALLENGE_FIRST_TIME, CHALLENGE_LAST_TIME, EYE_HEIGHT, FART
 from .terrain import CanyonGround, ValleyGround
 from .prefabs import (CHEST_HEIGHT, JEEP_STAND, LEAP_SPEEDS, SPECIES, SPEEDS, WALKING_DINOSAURS,
                       count_marker)
+from .missions_vehicles import LEVEL_EXTRAS, VEHICLE_MISSIONS
 
 
 # --- Levels -------------------------------------------------------------------------------------
@@ -64,9 +65,10 @@ LEVEL_TABLES = {
         "far", "patrol", "herd", "walker", "escape",  # 11-15
         "prisoner", "charge", "bolt", "chain", "charge among",  # 16-20
         "patrol watch", "walker",  # 21-22
-        # The sabotage missions (missions_sabotage.py) come after the hunts.
+        # The sabotage missions (missions_sabotage.py) come after the hunts, then the vehicle
+        # missions (missions_vehicles.py).
         "fuel tank", "knot", "truck fire",  # 23-25
-    ],
+    ] + [m.kind for m in VEHICLE_MISSIONS],  # 26-29
     "levelManagerChallange": [
         "stand", "stand", "walk", "stand", "herd", "walk", "stand", "far", "herd", "walk",
         "bolt", "stand", "herd", "walk", "far", "herd", "bolt", "walk", "walker", "herd",
@@ -83,6 +85,9 @@ KINDS = {"stand", "far", "walk", "herd", "bolt", "charge", "charge among", "walk
          "chain", "patrol", "patrol watch", "escape", "prisoner", "fuel tank", "knot",
          "truck fire"}
 GUARD_KINDS = {"watch", "chain", "patrol", "patrol watch", "escape", "prisoner"}
+# The mission levels: each kind places itself and says what it asks.
+MISSIONS = {m.kind: m for m in VEHICLE_MISSIONS}
+KINDS |= set(MISSIONS)
 
 
 class ListRecipe:
@@ -745,6 +750,8 @@ def fill_level(site, count, turns):
     mission = mission_builder(kind)
     if mission:
         return mission(site)
+    if kind in MISSIONS:
+        return MISSIONS[kind].fill(site)
     raise SystemExit("make_gameplay_scenes: no such kind of level: " + kind)
 
 
@@ -866,6 +873,8 @@ def objective_text(site, recipe, level):
                  "Stop him before he escapes, then take the other."]
     elif kind == "prisoner":
         lines = ["Guards: two hold a prisoner.", "Take both down to set him free."]
+    elif kind in MISSIONS:
+        lines = MISSIONS[kind].objective(site)
     else:
         raise SystemExit("make_gameplay_scenes: no objective for a level of kind " + kind)
     if recipe.timed:
@@ -911,6 +920,8 @@ def build_level(level, kind, recipe, scene, terrain, draws, heli_door, turns):
     if site is None:
         raise SystemExit("make_gameplay_scenes: %s level %d (%s): no place for it"
                          % (recipe.root, level, kind))
+    for extra in LEVEL_EXTRAS.get((recipe.root, level), []):
+        extra(site)
     children = site.children
     if site.paths:
         children = children + [obj("Paths", children=site.paths)]

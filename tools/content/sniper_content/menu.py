@@ -17,7 +17,7 @@ from . import ads
 from .basics import euler, mesh, obj, ref, vec
 from .hud import (BOTTOM, BOTTOM_LEFT, BOTTOM_RIGHT, CENTRE, GOLD, LEFT, LEFT_ALIGNED, RIGHT,
                   TOP, TOP_LEFT, full_screen, image, label, picture, rect, text)
-from .levels import LEVEL_TABLES
+from .levels import LEVEL_TABLES, MISSIONS
 from . import settings
 
 CONTROLLER = "MainMenuController"
@@ -264,7 +264,8 @@ def level_grid(count):
 def level_panel(mode, name, list_name):
     path = CANVAS + "/LevelSelection " + mode
     kinds = LEVEL_TABLES[list_name]
-    texts = ["Level %d: %s" % (n, KIND_TEXT[k]) for n, k in enumerate(kinds, 1)]
+    texts = ["Level %d: %s" % (n, KIND_TEXT[k] if k in KIND_TEXT else MISSIONS[k].map_text)
+             for n, k in enumerate(kinds, 1)]
     buttons = []
     columns, step = level_grid(len(kinds))
     size = step - LEVEL_GAP

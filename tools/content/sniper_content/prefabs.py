@@ -595,10 +595,13 @@ VEHICLE_PREFABS = {
             components=[{"type": "BoxCollider", "size": vec(1.6, 0.2, 2.0)}]),
         obj("Standing Spot", position=vec(*JEEP_STAND)),
     ])},
-    "Helicopter": {"object": obj("Helicopter", components=[mesh("helicopter")], children=[
-        obj("Main Rotor", position=vec(0, 3.2, 0)),
+    "Helicopter": {"object": obj("Helicopter", components=[mesh("helicopter body")], children=[
+        # The rotors turn in the level of the saved scene value 3 only.
+        obj("Main Rotor", position=vec(0, 3.2, 0),
+            components=[mesh("rotor"), {"type": "HelicopterBlades", "y": 720}]),
         obj("Tail Boom", position=vec(0, 1.8, -5.0)),
-        obj("Tail Rotor", position=vec(0.3, 2.4, -8.5)),
+        obj("Tail Rotor", position=vec(0.35, 2.4, -5.4),
+            components=[mesh("tail rotor"), {"type": "HelicopterBlades", "x": 1440}]),
         # The skid step by the open door that the hunter stands on in pro levels.
         obj("Door Step", position=vec(HELICOPTER_DOOR[0] + 0.3, HELICOPTER_DOOR[1] - 0.1,
                                       HELICOPTER_DOOR[2]),
