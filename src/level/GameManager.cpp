@@ -2,6 +2,7 @@
 
 #include "frontend/MainMenuController.h"
 #include "level/PrefsKeys.h"
+#include "level/ShotScore.h"
 #include "level/UIController.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/Engine.h"
@@ -71,6 +72,7 @@ SNIPER_COMPONENT_TYPE(GameManager, platform::Component) {
   SNIPER_FIELD(weatherSky);
   SNIPER_FIELD(killedDistance);
   SNIPER_FIELD(totalHeadShot);
+  SNIPER_FIELD(shotsFired);
   SNIPER_FIELD(levelManager_Challange);
   SNIPER_FIELD(animEventCaller);
   SNIPER_FIELD(hitFlashTween);
@@ -418,8 +420,14 @@ platform::Sequence GameManager::LevelComplete(float delay) {
   co_await platform::Wait(delay);
   if (!Settle()) co_return;
 
-  const int coinsNow = Prefs::AddInt(*this, PrefsKeys::totalcoins, 200);
+  int coinsNow = Prefs::AddInt(*this, PrefsKeys::totalcoins, 200);
   Log::Line("LevelComplete: 200 coins paid, totalcoins " + std::to_string(coinsNow));
+  // Paid apart, so the level's own pay reads the same in the log and on the panel.
+  if (const int bonus = ShotScore::HeadShotBonus(totalHeadShot); bonus > 0) {
+    coinsNow = Prefs::AddInt(*this, PrefsKeys::totalcoins, bonus);
+    Log::Line("LevelComplete: head-shot bonus " + std::to_string(bonus) +
+              " coins paid, totalcoins " + std::to_string(coinsNow));
+  }
 
   const int n = LevelNumber();
   if (UIController* hud = Hud()) {
