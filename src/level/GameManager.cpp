@@ -11,6 +11,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/services/Analytics.h"
 #include "platform/tween/TweenComponents.h"
+#include "settings/GameSettings.h"
 #include "targets/AnimationEventCaller.h"
 #include "targets/guidance.h"
 
@@ -423,7 +424,8 @@ platform::Sequence GameManager::LevelComplete(float delay) {
   int coinsNow = Prefs::AddInt(*this, PrefsKeys::totalcoins, 200);
   Log::Line("LevelComplete: 200 coins paid, totalcoins " + std::to_string(coinsNow));
   // Paid apart, so the level's own pay reads the same in the log and on the panel.
-  if (const int bonus = ShotScore::HeadShotBonus(totalHeadShot); bonus > 0) {
+  const bool bonusOn = GameSettings::Read(*this).headShotBonus;
+  if (const int bonus = ShotScore::HeadShotBonus(totalHeadShot); bonusOn && bonus > 0) {
     coinsNow = Prefs::AddInt(*this, PrefsKeys::totalcoins, bonus);
     Log::Line("LevelComplete: head-shot bonus " + std::to_string(bonus) +
               " coins paid, totalcoins " + std::to_string(coinsNow));

@@ -587,7 +587,8 @@ void UIController::ShowLevelComplete() {
     if (auto* stars = LevelCompleteP ? LevelCompleteP->GetComponent<starFxController>() : nullptr)
       stars->ea = ShotScore::Stars(gm->EnemiesKilled + gm->humanTargetsDown, gm->totalHeadShot,
                                    gm->shotsFired);
-    const int bonus = ShotScore::HeadShotBonus(gm->totalHeadShot);
+    const int bonus =
+        GameSettings::Read(*this).headShotBonus ? ShotScore::HeadShotBonus(gm->totalHeadShot) : 0;
     if (headShotBonusText) {
       headShotBonusText->SetText("Head-shot bonus +" + std::to_string(bonus));
       headShotBonusText->object().SetActive(bonus > 0);

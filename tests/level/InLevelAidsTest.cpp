@@ -139,7 +139,7 @@ TEST(InLevelAids, AHitThatDoesNotKillShowsThePlainMarker) {
   EXPECT_FALSE(level.ui->hitMarkerKill()) << "the first hit sets it running";
 }
 
-TEST(InLevelAids, AHeadShotPaysItsBonusBesideTheLevelsPayAndLightsEveryStar) {
+TEST(InLevelAids, AHeadShotLightsEveryStarAndWithTheBonusOnPaysItBesideTheLevelsPay) {
   struct Case {
     const char* zone;
     int coins;
@@ -147,10 +147,13 @@ TEST(InLevelAids, AHeadShotPaysItsBonusBesideTheLevelsPayAndLightsEveryStar) {
     bool bonusShown;
   };
   const Case cases[] = {{"Body", 200, 2, false},
-                        {"Head", 200 + ShotScore::kCoinsPerHeadShot, 3, true}};
+                        {"Head", 200 + ShotScore::kCoinsPerHeadShot, 3, true},
+                        {"Head", 200, 3, false}};  // with the bonus switched off
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.zone);
-    SettingsLevel level;
+    const bool bonus = c.coins > 200 || std::string(c.zone) == "Body";
+    SCOPED_TRACE(std::string(c.zone) + (bonus ? " with the bonus on" : ""));
+    SettingsLevel level(
+        [bonus](platform::PrefsStore& s) { s.SetInt(PrefsKeys::HeadShotBonus, bonus ? 1 : 0); });
     ASSERT_TRUE(level.loaded) << level.error;
     level.Start();
     SceneObject* zone = Zone(*level.deer(), c.zone);

@@ -32,6 +32,7 @@ SWITCHES = [
     ("ToggleFrameRate", "Show frame rate: Off"),
     ("ToggleQuality", "Quality: High"),
     ("ToggleMouseLook", "Look: Drag"),
+    ("ToggleHeadShotBonus", "Head-shot bonus: Off"),
 ]
 REMAPS = [
     ("RemapFire", "Fire: Space"),
@@ -43,7 +44,7 @@ REMAPS = [
 # Where entries of other screens go (the privacy question, the older menus).
 MORE_ROW = "More"
 
-ROW = 62
+ROW = 58
 TOP_ROW = 230
 BUTTON_COLOUR = (0.16, 0.36, 0.18, 0.95)
 
@@ -123,9 +124,9 @@ def with_settings(hud_object):
               align=CENTRED),
         label("Rounds 5 / 5", CENTRE, (470, -20), 26, name="AmmoReadout", size=(220, 40),
               align=CENTRED),
-        label("Breath", CENTRE, (-470, 30), 26, name="BreathLabel", size=(200, 40),
+        label("Breath", CENTRE, (-420, 28), 22, name="BreathLabel", size=(120, 36),
               align=CENTRED),
-        obj("BreathGauge", components=[rect(CENTRE, (-470, -10), (200, 18)),
+        obj("BreathGauge", components=[rect(CENTRE, (-420, -8), (100, 14)),
                                        picture("white", (1, 1, 1, 0.2))], children=[
             obj("Fill", components=[full_screen(), picture("white", (1, 1, 1, 0.85))])]),
     ]
