@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -25,6 +26,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/RunRecording.h"
 #include "platform/kits/FirstPerson.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/DebugDraw.h"
@@ -39,6 +41,7 @@
 #include "platform/services/WebLinks.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/PrefsStore.h"
+#include "platform/ui/Gui.h"
 #include "platform/ui/Notice.h"
 #include "platform/ui/PointerRouter.h"
 #include "platform/ui/UiRenderer.h"
@@ -67,6 +70,11 @@ constexpr char kUsage[] =
     "  --script FILE       play an input script (one JSON object per line)\n"
     "  --bot               let the bot play the level as a person would (presses, drags,\n"
     "                      keys and the wheel only), and end the run when the level is over\n"
+    "  --record FILE       write this run's recording to FILE (the game also keeps the last\n"
+    "                      run's as last-run.recording in the data folder)\n"
+    "  --replay FILE       play a recording back exactly, headless or in a window, on a\n"
+    "                      copy of the progress it began with (DIR/replay); the recording\n"
+    "                      gives the seed, the scene, the mode, the level and the input\n"
     "  --frames N          stop after N frames\n"
     "  --until-quit        run until the game or the script quits\n"
     "  --dt SECONDS        frame step of the manual clock (default 1/60)\n"
@@ -102,6 +110,8 @@ struct Options {
   std::optional<int> gun;
   std::string script;
   bool bot = false;
+  std::string record;
+  std::string replay;
   bool debugDraw = false;
   std::optional<long long> frames;
   bool untilQuit = false;
@@ -209,6 +219,9 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
       o.script = v;
     } else if (flag == "--bot") {
       o.bot = true;
+    } else if (flag == "--record" || flag == "--replay") {
+      if (!value(v) || v.empty()) return flag + " needs a file";
+      (flag == "--record" ? o.record : o.replay) = v;
     } else if (flag == "--debug-draw") {
       o.debugDraw = true;
     } else if (flag == "--help" || flag == "-h") {
@@ -237,6 +250,10 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
     }
   }
   if (o.bot && !o.script.empty()) return "--bot and --script both play; give one of them";
+  if (!o.replay.empty() &&
+      (o.bot || !o.script.empty() || o.scene || o.mode || o.level || o.gun || o.now || o.seed != 1))
+    return "--replay takes the start and the input from the recording; give no --bot, "
+           "--script, --scene, --mode, --level, --gun, --now or --seed with it";
   return {};
 }
 
@@ -332,29 +349,82 @@ int main(int argc, char** argv) {
   }
   Log::OpenFile(dataDir + "/sniper.log");
   Log::Line("Sniper Ridge starting; data in " + dataDir);
+
+  // A replay takes how the run started from its recording, and plays on a copy of the
+  // progress the run began with, so the player's own is never touched.
+  std::unique_ptr<platform::RunPlayback> playback;
+  if (!options.replay.empty()) {
+    platform::RunRecording recording;
+    if (!platform::RunRecording::Load(options.replay, &recording, &why)) {
+      std::cerr << "sniper: " << why << "\n";
+      return kExitBadUsage;
+    }
+    options.seed = recording.seed;
+    options.scene = recording.scene;
+    options.mode = recording.mode;
+    options.level = recording.level;
+    options.gun = recording.gun;
+    options.now = platform::LocalDateTime::Parse(recording.now);
+    if (!options.headless) {
+      options.width = recording.width;
+      options.height = recording.height;
+    }
+    playback = std::make_unique<platform::RunPlayback>(std::move(recording));
+  }
+  const std::string playDir = playback ? dataDir + "/replay" : dataDir;
+  if (playback) {
+    std::error_code ignored;
+    for (const char* end : {"", "-wal", "-shm"})
+      std::filesystem::remove(platform::DataDirectory::PrefsPath(playDir) + end, ignored);
+    if (!platform::DataDirectory::Ensure(playDir, &why)) {
+      std::cerr << "sniper: no folder for the replay: " << why << "\n";
+      return 1;
+    }
+  }
   std::unique_ptr<platform::PrefsStore> prefs =
-      platform::PrefsStore::Open(platform::DataDirectory::PrefsPath(dataDir));
+      platform::PrefsStore::Open(platform::DataDirectory::PrefsPath(playDir));
   if (!prefs) {
-    std::cerr << "sniper: cannot keep saved progress in " << dataDir << " (see the log)\n";
+    std::cerr << "sniper: cannot keep saved progress in " << playDir << " (see the log)\n";
     return 1;
   }
+  if (playback)
+    for (const auto& [key, value] : playback->recording().prefs) {
+      if (const int* i = std::get_if<int>(&value))
+        prefs->SetInt(key, *i);
+      else
+        prefs->SetString(key, std::get<std::string>(value));
+    }
 
-  // The manual clock when asked for (--headless, or --dt in a window), else the real one.
+  // The manual clock when asked for (--headless, or --dt in a window), else the real one;
+  // a replay's gives the recorded moments. Every other run is recorded.
   const bool manualClock = options.headless || options.dtGiven;
   std::unique_ptr<platform::Clock> clock;
-  if (manualClock)
-    clock = std::make_unique<platform::ManualClock>(options.dt);
-  else
-    clock = std::make_unique<platform::RealClock>();
+  std::unique_ptr<platform::RunRecorder> recorder;
+  if (playback) {
+    clock = playback->MakeClock();
+  } else {
+    if (manualClock)
+      clock = std::make_unique<platform::ManualClock>(options.dt);
+    else
+      clock = std::make_unique<platform::RealClock>();
+    recorder = std::make_unique<platform::RunRecorder>(platform::RunRecording{});
+    clock = recorder->Wrap(std::move(clock));
+  }
 
   platform::InputScript script;
-  if (!options.script.empty() && !platform::InputScript::Load(options.script, &script, &why)) {
+  if (playback) {
+    if (!playback->recording().Script(&script, &why)) {
+      std::cerr << "sniper: " << options.replay << ": " << why << "\n";
+      return kExitBadUsage;
+    }
+  } else if (!options.script.empty() &&
+             !platform::InputScript::Load(options.script, &script, &why)) {
     std::cerr << "sniper: " << why << "\n";
     return kExitBadUsage;
   }
 
   // The services outlive the engine: the last scene's hooks still reach them as it closes.
-  platform::LocalAnalytics analytics(dataDir);
+  platform::LocalAnalytics analytics(playDir);
   Log::Line("Analytics: " + analytics.CheckDependencies());
   platform::NullAudioBackend silentAudio;
   silentAudio.SetRecording(false);
@@ -401,6 +471,17 @@ int main(int argc, char** argv) {
     });
   }
   platform::InputSystem inputSystem(engine);
+  if (recorder) recorder->Attach(engine, inputSystem.input());
+  // The recorder and the playback outlive the engine (its clock is theirs): they leave it
+  // before it goes.
+  struct LeaveEngine {
+    platform::RunRecorder* recorder;
+    platform::RunPlayback* playback;
+    ~LeaveEngine() {
+      if (recorder) recorder->Detach();
+      if (playback) playback->Detach();
+    }
+  } leaveEngine{recorder.get(), playback.get()};
   platform::PhysicsSystem physicsSystem(engine);
   std::unique_ptr<platform::Window> window;
   if (!options.headless) {
@@ -431,8 +512,17 @@ int main(int argc, char** argv) {
         std::make_unique<TimedScreenshot>(engine, *options.screenshotAt, options.screenshotFile);
   inputSystem.input().SetAimHandler(AimPlayer);
   inputSystem.input().SetAimOrigin(PlayerPosition);
+  if (playback) {
+    playback->Attach(engine, inputSystem.input());
+    if (options.headless) {
+      inputSystem.input().SetScreenSize(playback->recording().width, playback->recording().height);
+      platform::Gui::Of(engine).SetScreenSize(static_cast<float>(playback->recording().width),
+                                              static_cast<float>(playback->recording().height));
+    }
+  }
+  if (recorder) recorder->recording().scriptLines = platform::RunRecording::ScriptLinesOf(script);
   std::unique_ptr<platform::InputScriptPlayer> scriptPlayer;
-  if (!options.script.empty())
+  if (!script.actions().empty())
     scriptPlayer = std::make_unique<platform::InputScriptPlayer>(engine, std::move(script));
   std::unique_ptr<Bot> bot;
   if (options.bot) bot = std::make_unique<Bot>(engine);
@@ -445,6 +535,19 @@ int main(int argc, char** argv) {
   const platform::SceneFiles files(options.contentDir);
   engine.SetSceneSource(files.Source());
 
+  if (recorder) {
+    // How the run starts, before the start writes anything: a replay does the same again.
+    platform::RunRecording& start = recorder->recording();
+    start.seed = options.seed;
+    start.scene = options.scene;
+    start.mode = options.mode;
+    start.level = options.level;
+    start.gun = options.gun;
+    start.now = platform::WallClock::Of(engine).Now().Text();
+    start.width = inputSystem.input().screenWidth();
+    start.height = inputSystem.input().screenHeight();
+    start.prefs = prefs->All();
+  }
   if (options.gun) weaponselection::gunumber = *options.gun;
   int firstScene = options.scene.value_or(0);
   if (options.mode || options.level) {
@@ -457,6 +560,7 @@ int main(int argc, char** argv) {
 
   for (long long frame = 0; !engine.quitRequested(); ++frame) {
     if (options.frames && frame >= *options.frames) break;
+    if (playback && playback->finished()) break;
     engine.RunFrame();
     // The mouse look holds the pointer only while a frame of play asked for it.
     if (window) window->SetPointerCaptured(MouseLock::pointerCaptured);
@@ -468,6 +572,15 @@ int main(int argc, char** argv) {
       engine.RemoveSystem(mixer);
   Log::Line("Sniper Ridge stopping after " + std::to_string(engine.time().FrameCount()) +
             " frames");
+  int exitCode = 0;
+  if (recorder) {
+    if (!recorder->recording().Save(dataDir + "/last-run.recording", &why))
+      Log::Line("Recording: " + why);
+    if (!options.record.empty() && !recorder->recording().Save(options.record, &why)) {
+      std::cerr << "sniper: the recording could not be written: " << why << "\n";
+      exitCode = 1;
+    }
+  }
   if (options.dumpAnalytics) std::cout << analytics.EventsJson() << std::endl;
   if (options.dumpPrefs) DumpPrefs(*prefs);
   prefs->SetSaveFailedHandler({});
@@ -476,5 +589,5 @@ int main(int argc, char** argv) {
               << prefs->SaveError() << "\n";
     return kExitUnsaved;
   }
-  return 0;
+  return exitCode;
 }

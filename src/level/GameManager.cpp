@@ -4,6 +4,7 @@
 
 #include "frontend/MainMenuController.h"
 #include "level/PrefsKeys.h"
+#include "level/ShotScore.h"
 #include "level/UIController.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/Engine.h"
@@ -12,6 +13,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/services/Analytics.h"
 #include "platform/tween/TweenComponents.h"
+#include "settings/GameSettings.h"
 #include "targets/AnimationEventCaller.h"
 #include "targets/guidance.h"
 
@@ -73,6 +75,7 @@ SNIPER_COMPONENT_TYPE(GameManager, platform::Component) {
   SNIPER_FIELD(weatherSky);
   SNIPER_FIELD(killedDistance);
   SNIPER_FIELD(totalHeadShot);
+  SNIPER_FIELD(shotsFired);
   SNIPER_FIELD(levelManager_Challange);
   SNIPER_FIELD(animEventCaller);
   SNIPER_FIELD(hitFlashTween);
@@ -426,8 +429,15 @@ platform::Sequence GameManager::LevelComplete(float delay) {
   co_await platform::Wait(delay);
   if (!Settle()) co_return;
 
-  const int coinsNow = Prefs::AddInt(*this, PrefsKeys::totalcoins, 200);
+  int coinsNow = Prefs::AddInt(*this, PrefsKeys::totalcoins, 200);
   Log::Line("LevelComplete: 200 coins paid, totalcoins " + std::to_string(coinsNow));
+  // Paid apart, so the level's own pay reads the same in the log and on the panel.
+  const bool bonusOn = GameSettings::Read(*this).headShotBonus;
+  if (const int bonus = ShotScore::HeadShotBonus(totalHeadShot); bonusOn && bonus > 0) {
+    coinsNow = Prefs::AddInt(*this, PrefsKeys::totalcoins, bonus);
+    Log::Line("LevelComplete: head-shot bonus " + std::to_string(bonus) +
+              " coins paid, totalcoins " + std::to_string(coinsNow));
+  }
 
   const int n = LevelNumber();
   if (UIController* hud = Hud()) {

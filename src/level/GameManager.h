@@ -83,6 +83,8 @@ class GameManager : public platform::Component {
   std::shared_ptr<platform::Material> weatherSky;
   float killedDistance = 0;
   int totalHeadShot = 0;
+  // Shots the player fired in this level play.
+  int shotsFired = 0;
   platform::Ref<platform::SceneObject> levelManager_Challange;
   platform::Ref<AnimationEventCaller> animEventCaller;
   // The red hit-flash image's tween element.

@@ -44,6 +44,7 @@ inline constexpr char ColourBlindCrosshair[] = "ColourBlindCrosshair";
 inline constexpr char ShowFrameRate[] = "ShowFrameRate";
 inline constexpr char Quality[] = "Quality";
 inline constexpr char MouseLook[] = "MouseLook";
+inline constexpr char HeadShotBonus[] = "HeadShotBonus";
 // Key names as input scripts spell them ("Space", "R").
 inline constexpr char KeyFire[] = "KeyFire";
 inline constexpr char KeyScope[] = "KeyScope";

@@ -10,9 +10,12 @@
 #include "level/GameManager.h"
 #include "level/Lerptext.h"
 #include "level/PrefsKeys.h"
+#include "level/ShotScore.h"
+#include "level/starFxController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/tween/TweenComponents.h"
+#include "platform/ui/Gui.h"
 #include "settings/GameSettings.h"
 #include "settings/SettingsPanel.h"
 #include "targets/animalMove.h"
@@ -78,6 +81,12 @@ SNIPER_COMPONENT_TYPE(UIController, platform::Component) {
   SNIPER_FIELD(subtitleText);
   SNIPER_FIELD(missedText);
   SNIPER_FIELD(settingsPanel);
+  SNIPER_FIELD(scopeZoomText);
+  SNIPER_FIELD(scopeAmmoText);
+  SNIPER_FIELD(breathGauge);
+  SNIPER_FIELD(headShotBonusText);
+  SNIPER_FIELD(hitMarker);
+  SNIPER_FIELD(killMarker);
   SNIPER_METHOD(HowToPlayOn);
   SNIPER_METHOD(HowToPlayOff);
   SNIPER_METHOD(StartTimerForChallange);
@@ -91,6 +100,7 @@ SNIPER_COMPONENT_TYPE(UIController, platform::Component) {
   SNIPER_METHOD(ResumeGame);
   SNIPER_METHOD(OpenSettings);
   SNIPER_METHOD(SkipBulletView);
+  SNIPER_METHOD(HoldBreath);
   SNIPER_METHOD(Restart);
   SNIPER_METHOD(RestartScene);
   SNIPER_METHOD(BackToMM);
@@ -225,7 +235,64 @@ void UIController::OnFrame() {
     gameplayTimerText->SetText(TimerText(gm->gameplayTimer));
   if (ScopeZoomSlider)
     if (Gun* gun = CurrentGun()) FollowZoomSlider(*gun);
+  if (const Gun* gun = CurrentGun()) FollowScopeReadout(*gun);
   if (!gameui) SetActive(InGameUI, false);
+}
+
+namespace {
+// Seconds of real time the hit marker stays.
+constexpr double kHitMarkerSeconds = 0.45;
+// Its size on the screen, in points, and its colours on a hit and a kill.
+constexpr float kHitMarkerSize = 56;
+constexpr platform::Color kHitColour{1, 1, 1, 0.95f};
+constexpr platform::Color kKillColour{1, 0.2f, 0.15f, 1};
+}  // namespace
+
+std::string UIController::ZoomText(float magnification) {
+  char text[32];
+  if (magnification >= 10 || std::fabs(magnification - std::round(magnification)) < 0.05f)
+    std::snprintf(text, sizeof text, "%d\u00d7", static_cast<int>(std::lround(magnification)));
+  else
+    std::snprintf(text, sizeof text, "%.1f\u00d7", static_cast<double>(magnification));
+  return text;
+}
+
+// Drawn only while the scope is up: its overlay holds them.
+void UIController::FollowScopeReadout(const Gun& gun) {
+  if (!gun.Zooming) return;
+  if (scopeZoomText) scopeZoomText->SetText(ZoomText(gun.Magnification()));
+  if (scopeAmmoText)
+    scopeAmmoText->SetText("Rounds " + std::to_string(std::max(gun.Clip, 0)) + " / " +
+                           std::to_string(gun.ClipSize));
+  if (breathGauge && fpsinput) {
+    const BreathHold& breath = fpsinput->breath();
+    breathGauge->fillAmount = breath.air();
+    breathGauge->color = breath.spent()     ? platform::Color{0.95f, 0.3f, 0.2f, 1}
+                         : breath.holding() ? platform::Color{0.55f, 0.85f, 1, 1}
+                                            : platform::Color{1, 1, 1, 0.85f};
+  }
+}
+
+void UIController::ShowHitMarker(bool kill) {
+  markerUntil_ = scene().engine().time().RealTime() + kHitMarkerSeconds;
+  markerKill_ = kill;
+}
+
+bool UIController::hitMarkerShown() const {
+  return scene().engine().time().RealTime() < markerUntil_;
+}
+
+void UIController::OnGui() {
+  if (!hitMarkerShown()) return;
+  const std::shared_ptr<platform::Texture>& picture =
+      markerKill_ && killMarker ? killMarker : hitMarker;
+  if (!picture) return;
+  platform::Gui& gui = platform::Gui::Of(scene().engine());
+  gui.SetColor(markerKill_ ? kKillColour : kHitColour);
+  const float s = kHitMarkerSize;
+  gui.DrawTexture({gui.screenWidth() * 0.5f - s * 0.5f, gui.screenHeight() * 0.5f - s * 0.5f, s, s},
+                  picture);
+  gui.SetColor({});
 }
 
 // The slider and the zoom step are one: a move of the slider sets the step (cut to a whole
@@ -353,6 +420,10 @@ void UIController::OpenSettings() {
   PlayOnce(buttonTapSound);
   if (!settingsPanel) return;
   if (auto* panel = settingsPanel->GetComponent<SettingsPanel>()) panel->OpenSettings();
+}
+
+void UIController::HoldBreath() {
+  if (fpsinput) fpsinput->ToggleBreathButton();
 }
 
 void UIController::SkipBulletView() {
@@ -520,6 +591,18 @@ void UIController::ShowLevelComplete() {
   scene().engine().time().SetPaused(true);
   scene().engine().time().SetTimeScale(0);
   if (totalheadShotCount && gm) totalheadShotCount->SetText(std::to_string(gm->totalHeadShot));
+  if (gm) {
+    // The stars tell how the level was played.
+    if (auto* stars = LevelCompleteP ? LevelCompleteP->GetComponent<starFxController>() : nullptr)
+      stars->ea = ShotScore::Stars(gm->EnemiesKilled + gm->humanTargetsDown, gm->totalHeadShot,
+                                   gm->shotsFired);
+    const int bonus =
+        GameSettings::Read(*this).headShotBonus ? ShotScore::HeadShotBonus(gm->totalHeadShot) : 0;
+    if (headShotBonusText) {
+      headShotBonusText->SetText("Head-shot bonus +" + std::to_string(bonus));
+      headShotBonusText->object().SetActive(bonus > 0);
+    }
+  }
   ScopeToggle();
   SetActive(completeCameracoinEffect, true);
   // Every third level goes without an ad here.

@@ -10,6 +10,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Texture.h"
 #include "platform/ui/Widgets.h"
 
 class AudioTurnOffGamePause;
@@ -84,6 +85,15 @@ class UIController : public platform::Component {
   platform::Ref<platform::SceneObject> missedText;
   // The settings panel the pause panel opens.
   platform::Ref<platform::SceneObject> settingsPanel;
+  // Behind the scope: the zoom ("6×"), the rounds in the magazine and the breath's gauge.
+  platform::Ref<platform::Text> scopeZoomText;
+  platform::Ref<platform::Text> scopeAmmoText;
+  platform::Ref<platform::Image> breathGauge;
+  // The complete panel's head-shot bonus, beside the level's pay.
+  platform::Ref<platform::Text> headShotBonusText;
+  // The hit marker's pictures, on a hit and on a kill.
+  std::shared_ptr<platform::Texture> hitMarker;
+  std::shared_ptr<platform::Texture> killMarker;
 
   static platform::Ref<UIController> instance;
   /// A pause or result panel is up.
@@ -107,6 +117,8 @@ class UIController : public platform::Component {
   void OpenSettings();
   // Hands the view back from the bullet camera at once.
   void SkipBulletView();
+  // The breath button: a tap holds the breath behind the scope, the next lets it go.
+  void HoldBreath();
   void Restart();
   platform::Sequence RestartScene();
   void BackToMM();
@@ -122,6 +134,13 @@ class UIController : public platform::Component {
   /// Writes `text` into the alert and shows it `delay` seconds later.
   void AlertAfter(const std::string& text, float delay);
   void EnemyInvoke();
+  /// A round struck a target: the hit marker shows a moment, heavier and red on a kill.
+  void ShowHitMarker(bool kill);
+  /// Whether the hit marker is up now, and whether it marks a kill.
+  bool hitMarkerShown() const;
+  bool hitMarkerKill() const { return markerKill_; }
+  /// The zoom as the scope's readout writes it ("6×", "2.5×").
+  static std::string ZoomText(float magnification);
   /// Writes out what a sound says (a radio line, a cry) when the subtitles setting is on.
   void ShowSubtitle(const std::string& clipName);
   /// The words of a sound for its subtitle; empty for a sound that says nothing.
@@ -147,8 +166,10 @@ class UIController : public platform::Component {
   void OnActivate() override;
   void OnFirstFrame() override;
   void OnFrame() override;
+  void OnGui() override;
 
  private:
+  void FollowScopeReadout(const Gun& gun);
   // The rifle the player holds now, or null.
   Gun* CurrentGun() const;
   void SetHideCursor(bool hide);
@@ -170,4 +191,7 @@ class UIController : public platform::Component {
 
   // The zoom step the slider showed at the end of the last frame.
   int sliderStep_ = -1;
+  // Real time until which the hit marker shows.
+  double markerUntil_ = -1;
+  bool markerKill_ = false;
 };

@@ -68,6 +68,7 @@ GameSettings GameSettings::Read(const platform::PrefsStore* store) {
   s.showFrameRate = ReadFlag(*store, PrefsKeys::ShowFrameRate, s.showFrameRate);
   s.highQuality = ReadFlag(*store, PrefsKeys::Quality, s.highQuality);
   s.mouseLook = ReadFlag(*store, PrefsKeys::MouseLook, s.mouseLook);
+  s.headShotBonus = ReadFlag(*store, PrefsKeys::HeadShotBonus, s.headShotBonus);
   s.fireKey = ReadKey(*store, PrefsKeys::KeyFire, s.fireKey);
   s.scopeKey = ReadKey(*store, PrefsKeys::KeyScope, s.scopeKey);
   s.reloadKey = ReadKey(*store, PrefsKeys::KeyReload, s.reloadKey);

@@ -41,6 +41,8 @@ struct GameSettings {
   // Desktop mouse look: the pointer captured while playing, the right button raises the
   // scope. Off: look by dragging, as on a touch screen.
   bool mouseLook = false;
+  // Coins for every head shot of a won level, paid beside the level's own.
+  bool headShotBonus = false;
   platform::Key fireKey = platform::Key::kSpace;
   platform::Key scopeKey = platform::Key::kE;
   platform::Key reloadKey = platform::Key::kR;

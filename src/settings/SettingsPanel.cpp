@@ -27,6 +27,7 @@ SNIPER_COMPONENT_TYPE(SettingsPanel, platform::Component) {
   SNIPER_METHOD(ToggleFrameRate);
   SNIPER_METHOD(ToggleQuality);
   SNIPER_METHOD(ToggleMouseLook);
+  SNIPER_METHOD(ToggleHeadShotBonus);
   SNIPER_METHOD(RemapFire);
   SNIPER_METHOD(RemapScope);
   SNIPER_METHOD(RemapReload);
@@ -53,9 +54,9 @@ constexpr std::array<Remap, 5> kRemaps{
      {"RemapBreath", PrefsKeys::KeyBreath, "Hold breath"},
      {"RemapNextWeapon", PrefsKeys::KeyNextWeapon, "Next weapon"}}};
 
-constexpr std::array<const char*, 7> kSwitches{
+constexpr std::array<const char*, 8> kSwitches{
     "ToggleInvertLook", "CycleBulletCamera", "ToggleSubtitles", "ToggleColourBlindCrosshair",
-    "ToggleFrameRate",  "ToggleQuality",     "ToggleMouseLook"};
+    "ToggleFrameRate",  "ToggleQuality",     "ToggleMouseLook", "ToggleHeadShotBonus"};
 
 }  // namespace
 
@@ -78,6 +79,8 @@ std::string SettingsPanel::Caption(const std::string& button, const GameSettings
   if (button == "ToggleQuality") return std::string("Quality: ") + (s.highQuality ? "High" : "Low");
   if (button == "ToggleMouseLook")
     return std::string("Look: ") + (s.mouseLook ? "Mouse (pointer captured)" : "Drag");
+  if (button == "ToggleHeadShotBonus")
+    return std::string("Head-shot bonus: ") + (s.headShotBonus ? "On (+50 each)" : "Off");
   for (const Remap& r : kRemaps)
     if (button == r.button)
       return std::string(r.action) + ": " + std::string(platform::KeyName(BoundKey(button, s)));
@@ -173,6 +176,11 @@ void SettingsPanel::ToggleQuality() {
 
 void SettingsPanel::ToggleMouseLook() {
   GameSettings::SaveFlag(*this, PrefsKeys::MouseLook, !GameSettings::Read(*this).mouseLook);
+  Show();
+}
+
+void SettingsPanel::ToggleHeadShotBonus() {
+  GameSettings::SaveFlag(*this, PrefsKeys::HeadShotBonus, !GameSettings::Read(*this).headShotBonus);
   Show();
 }
 

@@ -32,6 +32,7 @@ class SettingsPanel : public platform::Component {
   void ToggleFrameRate();
   void ToggleQuality();
   void ToggleMouseLook();
+  void ToggleHeadShotBonus();
   void RemapFire();
   void RemapScope();
   void RemapReload();

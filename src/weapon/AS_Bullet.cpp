@@ -281,6 +281,7 @@ bool AS_Bullet::ProcessStrike(const RaycastHit& hit, CastForm form, const Vec3& 
   if (platform::Rigidbody* body = hit.rigidbody())
     body->AddForce(direction * static_cast<float>(HitForce), platform::ForceMode::kForce);
 
+  const int downBefore = TargetsDown();
   bool hurt = Dispatch(struck, hit.point);
   // What the surface is made of decides what the strike throws up besides.
   MaterialType::SpawnImpact(struck, hit.point, hit.normal);
@@ -311,10 +312,17 @@ bool AS_Bullet::ProcessStrike(const RaycastHit& hit, CastForm form, const Vec3& 
     scene().Destroy(effect, kEffectLifeTime);
   }
 
+  if (hurt && UIController::instance)
+    UIController::instance->ShowHitMarker(TargetsDown() > downBefore);
   ++hitcount;
   if (DestroyWhenHit || hitcount >= HitCountMax || Contains(DestroyerTag, struck.tag()))
     destroyed = true;
   return hurt;
+}
+
+int AS_Bullet::TargetsDown() {
+  const GameManager* manager = GameManager::instance.get();
+  return manager ? manager->EnemiesKilled + manager->humanTargetsDown + manager->freeModeKilled : 0;
 }
 
 bool AS_Bullet::Dispatch(SceneObject& struck, const Vec3& point) {

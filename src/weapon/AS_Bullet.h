@@ -116,6 +116,8 @@ class AS_Bullet : public platform::Component {
   bool ProcessStrike(const platform::RaycastHit& hit, CastForm form, const platform::Vec3& origin,
                      const platform::Vec3& direction);
   // Hands the struck object to its receiver by tag; true when an animal took the shot.
+  // Every target down in the level so far (the hit marker tells a kill by it).
+  static int TargetsDown();
   bool Dispatch(platform::SceneObject& struck, const platform::Vec3& point);
   // Reports every target on the ray to the preset's FirstDetected; true when one was found.
   bool FirstLook(const platform::Vec3& origin, const platform::Vec3& direction, float length);

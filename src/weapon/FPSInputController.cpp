@@ -141,8 +141,13 @@ void FPSInputController::OnFrame() {
   TrackFingers(*in);
   if (UIController::gamestart) {
     if (!MouseLook(*in)) updateBehaviorCamera();
+    const Gun* gun = CurrentGun();
+    const bool scoped = gun && gun->Zooming;
+    breath_.Step(time().DeltaTime(), breathButton_ || in->GetKey(settings_.breathKey), scoped);
+    // The button's hold ends with the scope.
+    if (!scoped) breathButton_ = false;
     if (FPSmotor) {
-      FPSmotor->breathHoldTarget = 0;
+      FPSmotor->breathHoldTarget = breath_.steadiness();
       FPSmotor->SetLookInput(MouseX, MouseY);
     }
   }

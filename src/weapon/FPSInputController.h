@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/kits/FirstPerson.h"
 #include "settings/GameSettings.h"
+#include "weapon/BreathHold.h"
 
 class Gun;
 
@@ -31,6 +32,11 @@ class FPSInputController : public platform::Component {
   bool RightTouchPadHeld() const;
   /// The player's settings in force in this level (read again after each change).
   const GameSettings& settings() const { return settings_; }
+  /// The breath behind the scope, held by the breath key or the HUD's breath button.
+  const BreathHold& breath() const { return breath_; }
+  /// The HUD's breath button: a tap holds the breath, the next lets it go.
+  void ToggleBreathButton() { breathButton_ = !breathButton_; }
+  bool breathButtonHeld() const { return breathButton_; }
 
  protected:
   void OnCreate() override;
@@ -55,4 +61,6 @@ class FPSInputController : public platform::Component {
   std::vector<PadFinger> fingers_;
   GameSettings settings_;
   int settingsRevision_ = -1;
+  BreathHold breath_;
+  bool breathButton_ = false;
 };

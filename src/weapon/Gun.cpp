@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "level/GameManager.h"
 #include "level/UIController.h"
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/Engine.h"
@@ -406,6 +407,7 @@ void Gun::Shoot() {
   if (cam && settings_.get().bulletCamera == GameSettings::BulletView::kOff) cam->SetActive(false);
   if (Now() <= static_cast<double>(timefire) + FireRate || gunState != kReady) return;
   if (AmmoIn >= 1) {
+    if (GameManager* manager = GameManager::instance.get()) ++manager->shotsFired;
     if (FPSmotor) FPSmotor->kick = KickPower;
     Play(SoundGunFire);
     for (int i = 0; i < BulletNum; ++i) SpawnBullet();

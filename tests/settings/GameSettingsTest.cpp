@@ -57,6 +57,7 @@ TEST(GameSettings, WithoutAStoreEverySettingIsItsDefault) {
   EXPECT_FALSE(s.showFrameRate);
   EXPECT_TRUE(s.highQuality);
   EXPECT_FALSE(s.mouseLook);
+  EXPECT_FALSE(s.headShotBonus);
   EXPECT_EQ(s.fireKey, Key::kSpace);
   EXPECT_EQ(s.scopeKey, Key::kE);
   EXPECT_EQ(s.reloadKey, Key::kR);

@@ -24,7 +24,8 @@ const char* const kSettingsKeys[] = {PrefsKeys::LookSensitivity, PrefsKeys::Scop
                                      PrefsKeys::ShowFrameRate,   PrefsKeys::Quality,
                                      PrefsKeys::MouseLook,       PrefsKeys::KeyFire,
                                      PrefsKeys::KeyScope,        PrefsKeys::KeyReload,
-                                     PrefsKeys::KeyBreath,       PrefsKeys::KeyNextWeapon};
+                                     PrefsKeys::KeyBreath,       PrefsKeys::KeyNextWeapon,
+                                     PrefsKeys::HeadShotBonus};
 
 // How far the view pitches for one upward drag on the aiming pad.
 float PitchAfterUpwardDrag(SettingsLevel& level) {

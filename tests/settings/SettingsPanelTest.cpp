@@ -50,6 +50,7 @@ TEST_F(SettingsPanelInMenu, EverySwitchFlipsItsSettingAndSaysSo) {
       {"ToggleFrameRate", PrefsKeys::ShowFrameRate, 1, "Show frame rate: On"},
       {"ToggleQuality", PrefsKeys::Quality, 0, "Quality: Low"},
       {"ToggleMouseLook", PrefsKeys::MouseLook, 1, "Look: Mouse (pointer captured)"},
+      {"ToggleHeadShotBonus", PrefsKeys::HeadShotBonus, 1, "Head-shot bonus: On (+50 each)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);

@@ -151,13 +151,36 @@ void Input::Release(Switch& s) {
 }
 
 void Input::Feed(const Event& e) {
+  if (onlyRecorded_ && !feedingRecorded_) return;
   if (inFrame_)
     Apply(e);
   else
     waiting_.push_back(e);
 }
 
+bool Input::IsRecordable(const RecordedInput& e) {
+  if (e.kind < 0 || e.kind > Event::kReleaseAll) return false;
+  switch (static_cast<Event::Kind>(e.kind)) {
+    case Event::kKeyDown:
+    case Event::kKeyUp:
+      return e.code >= 0 && e.code < static_cast<int>(Key::kCount);
+    case Event::kMouseDown:
+    case Event::kMouseUp:
+      return e.code >= 0 && e.code < static_cast<int>(MouseButton::kCount);
+    default:
+      return true;
+  }
+}
+
+void Input::FeedRecorded(const RecordedInput& e) {
+  if (!IsRecordable(e)) return;
+  feedingRecorded_ = true;
+  Feed({static_cast<Event::Kind>(e.kind), e.code, e.x, e.y});
+  feedingRecorded_ = false;
+}
+
 void Input::Apply(const Event& e) {
+  if (recorder_) recorder_({static_cast<int>(e.kind), e.code, e.x, e.y});
   switch (e.kind) {
     case Event::kKeyDown:
       Press(keys_[Index(static_cast<Key>(e.code))]);

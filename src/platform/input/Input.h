@@ -121,6 +121,15 @@ struct VirtualTouchPad {
   float xMin = 0, yMin = 0, xMax = 1, yMax = 1;
 };
 
+/// One input event as it took effect, for a recording of the run: its kind, the key, mouse
+/// button or finger, and a position or wheel steps.
+struct RecordedInput {
+  int kind = 0;
+  int code = 0;
+  float x = 0, y = 0;
+  bool operator==(const RecordedInput&) const = default;
+};
+
 /// The state of keys, mouse and fingers as the game reads it during one frame.
 ///
 /// Backends (the window, an input script, a test) feed events; BeginFrame() at the start of
@@ -209,6 +218,19 @@ class Input {
   /// Lets go of every key, mouse button and finger (the window lost focus).
   void ReleaseAll();
 
+  // Recording and playing back.
+  /// Called with every event as it takes effect (null: none).
+  void SetRecorder(std::function<void(const RecordedInput&)> recorder) {
+    recorder_ = std::move(recorder);
+  }
+  /// Feeds an event of a recording, as it took effect then.
+  void FeedRecorded(const RecordedInput& e);
+  /// While set, only recorded events are fed: a window's own keys and pointer are dropped,
+  /// so a recording plays back alike in a window.
+  void SetOnlyRecorded(bool only) { onlyRecorded_ = only; }
+  /// Whether an event read from a file is one Input knows.
+  static bool IsRecordable(const RecordedInput& e);
+
   // Scripted aiming. A headless run aims straight at things instead of dragging the pad
   // there; the game's aiming code installs the handler (and its owner, so the handler is
   // dropped when the owner dies) and scripts reach it through the engine's input.
@@ -285,6 +307,9 @@ class Input {
   int screenHeight_ = 720;
   bool inFrame_ = false;
   std::vector<Event> waiting_;
+  std::function<void(const RecordedInput&)> recorder_;
+  bool onlyRecorded_ = false;
+  bool feedingRecorded_ = false;
   mutable std::set<std::string, std::less<>> warnedAxes_;
   AimHandler aimHandler_;
   Ref<Component> aimOwner_;

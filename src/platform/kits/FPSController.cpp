@@ -20,6 +20,8 @@ constexpr float kTiltReturn = 0.1f;
 constexpr float kNoiseStep = 0.02f;
 constexpr float kNoiseMax = 0.3f;
 constexpr float kNoisePull = 0.05f;
+// The most a spent breath multiplies the drift by.
+constexpr float kMaxShake = 4.0f;
 // Downward speed kept while standing, so the body follows the ground down slopes.
 constexpr float kGroundStick = 1.0f;
 
@@ -188,8 +190,8 @@ void FPSController::Turn(float dt) {
   const float steps = dt * 60;
   if (scopeNoise) {
     Random& random = scene().engine().random();
-    // Holding the breath steadies the scope.
-    const float step = kNoiseStep * steps * (1 - Clamp01(breathHoldTarget));
+    // Holding the breath steadies the scope; a breath held too long shakes it harder.
+    const float step = kNoiseStep * steps * std::clamp(1 - breathHoldTarget, 0.0f, kMaxShake);
     const float pull = std::min(kNoisePull * steps, 1.0f);
     noise_.x += random.Range(-1.0f, 1.0f) * step - noise_.x * pull;
     noise_.y += random.Range(-1.0f, 1.0f) * step - noise_.y * pull;

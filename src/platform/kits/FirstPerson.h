@@ -34,6 +34,7 @@ class FPSController : public Component {
   bool scopeNoise = false;
   float kick = 0;         // degrees of upward view pitch; decays by 1/20 a frame
   Vec3 cameraTiltOffset;  // Euler degrees added to the camera, eased back to zero
+  /// 1 holds the scope still, 0 lets it drift as usual, below 0 drifts harder (up to 4x).
   float breathHoldTarget = 0;
   bool jumpInput = false;
   float runMultiplier = 1;

@@ -4,8 +4,9 @@ bottom for entries of other screens. Every button is named after the SettingsPan
 it runs, so scripts can tap it by name; the panel opens by its "OpenSettings" button."""
 
 from .basics import obj, ref
-from .hud import (BOTTOM, BOTTOM_RIGHT, CANVAS, CENTRE, GOLD, HINT_BAND, HINT_SECONDS, LEFT_ALIGNED, RED,
-                  TOP, TOP_LEFT, full_screen, hide_after, image, label, rect, text)
+from .hud import (BOTTOM, BOTTOM_RIGHT, CANVAS, CENTRE, CENTRED, GOLD, HINT_BAND, HINT_SECONDS,
+                  LEFT_ALIGNED, RED, TOP, TOP_LEFT, full_screen, hide_after, image, label,
+                  picture, rect, text)
 from .hud import button as hud_button
 
 PANEL = "Settings"
@@ -31,6 +32,7 @@ SWITCHES = [
     ("ToggleFrameRate", "Show frame rate: Off"),
     ("ToggleQuality", "Quality: High"),
     ("ToggleMouseLook", "Look: Drag"),
+    ("ToggleHeadShotBonus", "Head-shot bonus: Off"),
 ]
 REMAPS = [
     ("RemapFire", "Fire: Space"),
@@ -42,7 +44,7 @@ REMAPS = [
 # Where entries of other screens go (the privacy question, the older menus).
 MORE_ROW = "More"
 
-ROW = 62
+ROW = 58
 TOP_ROW = 230
 BUTTON_COLOUR = (0.16, 0.36, 0.18, 0.95)
 
@@ -115,6 +117,23 @@ def with_settings(hud_object):
                                          caption="Settings"))
     entry = next(c for c in pause["components"] if c["type"] == "OnEnableUIAnimation")
     entry["_transform_scale"].append(ref(CANVAS + "/PauseUI/OpenSettings"))
+    # Behind the scope, on the black to either side of the lens: the zoom and the rounds on
+    # the right, the breath's gauge on the left.
+    child(canvas, "ScopeTexture")["children"] += [
+        label("6\u00d7", CENTRE, (470, 40), 48, GOLD, name="ZoomReadout", size=(200, 64),
+              align=CENTRED),
+        label("Rounds 5 / 5", CENTRE, (470, -20), 26, name="AmmoReadout", size=(220, 40),
+              align=CENTRED),
+        label("Breath", CENTRE, (-420, 28), 22, name="BreathLabel", size=(120, 36),
+              align=CENTRED),
+        obj("BreathGauge", components=[rect(CENTRE, (-420, -8), (100, 14)),
+                                       picture("white", (1, 1, 1, 0.2))], children=[
+            obj("Fill", components=[full_screen(), picture("white", (1, 1, 1, 0.85))])]),
+    ]
+    # Holds the breath behind the scope, above the fire button.
+    child(canvas, "InGameUI")["children"].append(
+        hud_button("HoldBreath", "HoldBreath", BOTTOM_RIGHT, (-60, 220), (120, 70),
+                   caption="Breath"))
     canvas["children"] += [
         label("", BOTTOM, (0, 96), 24, name="Subtitle", active=False, size=(1000, 36),
               extra=[hide_after(4)]),
@@ -132,6 +151,16 @@ def with_settings(hud_object):
     controller["subtitleText"] = ref(CANVAS + "/Subtitle:Text")
     controller["missedText"] = ref(CANVAS + "/MissedText")
     controller["settingsPanel"] = ref(SETTINGS_CANVAS + "/" + PANEL)
+    controller["scopeZoomText"] = ref(CANVAS + "/ScopeTexture/ZoomReadout:Text")
+    controller["scopeAmmoText"] = ref(CANVAS + "/ScopeTexture/AmmoReadout:Text")
+    controller["breathGauge"] = ref(CANVAS + "/ScopeTexture/BreathGauge/Fill:Image")
+    controller["headShotBonusText"] = ref(CANVAS + "/LevelCompleteP/HeadShotBonus:Text")
+    controller["hitMarker"] = "hit marker"
+    controller["killMarker"] = "hit marker kill"
+    # The head-shot bonus, under the level's own pay.
+    child(canvas, "LevelCompleteP")["children"].append(
+        label("Head-shot bonus +0", CENTRE, (0, -90), 30, GOLD, name="HeadShotBonus",
+              active=False, size=(500, 44)))
     hud_object["children"].append(player_settings(CANVAS + "/FrameRate"))
     return [hud_object, obj(SETTINGS_CANVAS, components=[{"type": "Canvas", "sortOrder": 10}],
                             children=[settings_panel(SETTINGS_CANVAS)])]
