@@ -18,137 +18,76 @@ struct Model {
 };
 
 constexpr Model kModels[] = {
-    // Trees and ground cover.
-    {"tree pine",
-     "cylinder pos=0,1,0 size=0.35,2,0.35 seg=5 color=bark;"
-     "cone pos=0,3,0 size=3.2,3,3.2 seg=7 color=leaves;"
-     "cone pos=0,4.6,0 size=2.4,2.6,2.4 seg=7 rot=0,25,0 color=leaves;"
-     "cone pos=0,6,0 size=1.5,2,1.5 seg=6 color=leaves",
-     "cone pos=0,3.6,0 size=3.2,7.2,3.2 seg=5 color=leaves", 70},
-    {"tree oak",
-     "cylinder pos=0,1.5,0 size=0.5,3,0.5 seg=6 color=bark;"
-     "sphere pos=0,4.3,0 size=4,3.2,4 seg=7 rings=4 color=leaves;"
-     "sphere pos=1.2,3.8,0.4 size=2.6,2.2,2.6 seg=6 rings=4 color=leaves;"
-     "sphere pos=-1,4.2,-0.6 size=2.4,2,2.4 seg=6 rings=4 color=leaves",
-     "cylinder pos=0,1.2,0 size=0.5,2.4,0.5 seg=3 color=bark;"
-     "sphere pos=0,4.1,0 size=4.6,3.8,4.6 seg=5 rings=3 color=leaves",
-     70},
-    {"tree dead",
-     "cylinder pos=0,2,0 size=0.4,4,0.4 seg=5 color=bark;"
-     "box pos=0.5,3,0 size=1.2,0.15,0.15 rot=0,0,30 color=bark;"
-     "box pos=-0.4,3.6,0.1 size=1,0.12,0.12 rot=0,40,-35 color=bark",
-     "box pos=0,2,0 size=0.4,4,0.4 color=bark", 50},
-    {"bush", "sphere pos=0,0.45,0 size=1.6,1,1.6 seg=6 rings=3 color=leaves_dark_green",
-     "box pos=0,0.4,0 size=1.3,0.8,1.3 color=leaves_dark_green", 30},
-    {"rock", "sphere pos=0,0.35,0 size=1.6,1,1.3 seg=5 rings=3 rot=0,20,8 color=rock",
-     "box pos=0,0.3,0 size=1.3,0.7,1.1 rot=0,20,0 color=rock", 24},
-    {"rock large", "sphere pos=0,1,0 size=4,2.6,3.2 seg=6 rings=3 rot=5,30,0 color=rock",
-     "box pos=0,0.9,0 size=3.4,2,2.6 rot=0,30,0 color=rock", 40},
     {"log", "cylinder pos=0,0.25,0 size=0.5,3,0.5 rot=0,0,90 seg=6 color=bark", "", 0},
-    {"grass tuft",
-     "cone pos=0,0.25,0 size=0.3,0.5,0.3 seg=3 color=grass;"
-     "cone pos=0.15,0.2,0.1 size=0.25,0.4,0.25 seg=3 color=grass",
-     "", 0},
 
-    // Animal parts, made to sit on the prefabs' Head, Antlers, Tusks, Tail... objects.
-    {"deer head",
-     "box pos=0,0,0 size=0.22,0.24,0.3 color=fur;"
-     "box pos=0,-0.04,0.2 size=0.14,0.14,0.18 color=fur;"
-     "box pos=0,-0.05,0.3 size=0.06,0.06,0.03 color=black;"
-     "box pos=-0.13,0.1,-0.05 size=0.12,0.05,0.04 rot=0,0,20 color=fur;"
-     "box pos=0.13,0.1,-0.05 size=0.12,0.05,0.04 rot=0,0,-20 color=fur;"
-     "box pos=0,-0.25,-0.12 size=0.16,0.4,0.16 rot=-30,0,0 color=fur",
-     "", 0},
-    {"antlers",
-     "box pos=-0.12,0.12,0 size=0.04,0.3,0.04 rot=0,0,25 color=horn;"
-     "box pos=0.12,0.12,0 size=0.04,0.3,0.04 rot=0,0,-25 color=horn;"
-     "box pos=-0.2,0.3,0.05 size=0.03,0.22,0.03 rot=20,0,-15 color=horn;"
-     "box pos=0.2,0.3,0.05 size=0.03,0.22,0.03 rot=20,0,15 color=horn",
-     "", 0},
-    {"boar head",
-     "box pos=0,0,0 size=0.3,0.3,0.35 color=fur_dark_brown;"
-     "box pos=0,-0.05,0.22 size=0.18,0.16,0.14 color=fur_dark_brown;"
-     "box pos=0,-0.05,0.3 size=0.12,0.1,0.03 color=skin",
-     "", 0},
-    {"tusks",
-     "box pos=-0.07,0,0 size=0.03,0.1,0.03 rot=-20,0,0 color=horn;"
-     "box pos=0.07,0,0 size=0.03,0.1,0.03 rot=-20,0,0 color=horn",
-     "", 0},
-    {"wolf head",
-     "box pos=0,0,0 size=0.22,0.22,0.26 color=fur_grey;"
-     "box pos=0,-0.04,0.2 size=0.12,0.1,0.2 color=fur_grey;"
-     "cone pos=-0.07,0.15,-0.04 size=0.07,0.12,0.05 seg=3 color=fur_grey;"
-     "cone pos=0.07,0.15,-0.04 size=0.07,0.12,0.05 seg=3 color=fur_grey",
-     "", 0},
-    {"bear head",
-     "box pos=0,0,0 size=0.4,0.36,0.38 color=fur_dark_brown;"
-     "box pos=0,-0.06,0.26 size=0.2,0.16,0.16 color=fur_brown;"
-     "box pos=-0.15,0.2,-0.05 size=0.1,0.1,0.06 color=fur_dark_brown;"
-     "box pos=0.15,0.2,-0.05 size=0.1,0.1,0.06 color=fur_dark_brown",
-     "", 0},
-    {"raptor head",
-     "box pos=0,0,0 size=0.22,0.22,0.4 color=scales;"
-     "box pos=0,0.02,0.3 size=0.16,0.12,0.26 color=scales",
-     "", 0},
-    {"jaw", "box pos=0,0,0.1 size=0.14,0.05,0.3 color=scales", "", 0},
-    {"tail", "box pos=0,0,-0.05 size=0.08,0.08,0.18 rot=30,0,0 color=fur", "", 0},
-
-    // People: a guard's head under its helmet, the prisoner's bare one.
-    {"guard head",
-     "sphere pos=0,0,0 size=0.22,0.24,0.22 seg=7 rings=4 color=skin;"
-     "sphere pos=0,0.05,-0.01 size=0.26,0.17,0.27 seg=7 rings=3 color=camouflage;"
-     "box pos=0,-0.01,0.105 size=0.13,0.03,0.02 color=black",
-     "", 0},
-    {"prisoner head",
-     "sphere pos=0,0,0 size=0.22,0.24,0.22 seg=7 rings=4 color=skin;"
-     "box pos=0,0.09,-0.02 size=0.2,0.06,0.2 color=dark_brown",
-     "", 0},
-
-    // Whole animals in one piece, for herds far away and for quick scenes.
+    // Whole animals in one piece, for herds far away and for quick scenes: the parts the
+    // prefabs carry, in their rest pose.
     {"deer",
-     "box pos=0,1,0 size=0.45,0.6,1.4 color=fur;"
-     "deer_head pos=0,1.6,0.85;"
-     "antlers pos=0,1.85,0.8;"
-     "box pos=-0.17,0.5,0.5 size=0.1,1,0.1 color=fur;box pos=0.17,0.5,0.5 size=0.1,1,0.1 color=fur;"
-     "box pos=-0.17,0.5,-0.5 size=0.1,1,0.1 color=fur;box pos=0.17,0.5,-0.5 size=0.1,1,0.1 "
-     "color=fur;"
-     "tail pos=0,1.05,-0.72",
-     "box pos=0,1,0 size=0.45,0.6,1.4 color=fur;box pos=0,0.4,0 size=0.4,0.8,1.1 color=fur;"
-     "box pos=0,1.55,0.8 size=0.2,0.5,0.35 color=fur",
+     "deer_body pos=0,1,0;deer_neck pos=0,1.33,0.72 rot=30,0,0;deer_head "
+     "pos=0,1.6,0.85;deer_fore_leg pos=-0.17,0.5,0.5;deer_fore_shin "
+     "pos=-0.17,0.5,0.5;deer_hind_leg pos=-0.17,0.5,-0.5;deer_hind_shin "
+     "pos=-0.17,0.5,-0.5;deer_fore_leg pos=0.17,0.5,0.5;deer_fore_shin "
+     "pos=0.17,0.5,0.5;deer_hind_leg pos=0.17,0.5,-0.5;deer_hind_shin pos=0.17,0.5,-0.5;deer_tail "
+     "pos=0,1.05,-0.72;deer_ear pos=-0.07,1.68,0.79 rot=-10,0,55;deer_ear pos=0.07,1.68,0.79 "
+     "rot=-10,0,-55;deer_antlers pos=0,1.7,0.8",
+     "deer_body_far pos=0,1,0;deer_neck_far pos=0,1.33,0.72 rot=30,0,0;deer_head_far "
+     "pos=0,1.6,0.85;deer_fore_leg_far pos=-0.17,0.5,0.5;deer_fore_shin_far "
+     "pos=-0.17,0.5,0.5;deer_hind_leg_far pos=-0.17,0.5,-0.5;deer_hind_shin_far "
+     "pos=-0.17,0.5,-0.5;deer_fore_leg_far pos=0.17,0.5,0.5;deer_fore_shin_far "
+     "pos=0.17,0.5,0.5;deer_hind_leg_far pos=0.17,0.5,-0.5;deer_hind_shin_far "
+     "pos=0.17,0.5,-0.5;deer_tail_far pos=0,1.05,-0.72",
      60},
     {"boar",
-     "box pos=0,0.55,0 size=0.5,0.33,1.2 color=fur_dark_brown;"
-     "boar_head pos=0,0.6,0.75;tusks pos=0,0.5,0.95;"
-     "box pos=-0.19,0.28,0.43 size=0.12,0.55,0.12 color=fur_dark_brown;"
-     "box pos=0.19,0.28,0.43 size=0.12,0.55,0.12 color=fur_dark_brown;"
-     "box pos=-0.19,0.28,-0.43 size=0.12,0.55,0.12 color=fur_dark_brown;"
-     "box pos=0.19,0.28,-0.43 size=0.12,0.55,0.12 color=fur_dark_brown",
-     "box pos=0,0.45,0.1 size=0.5,0.55,1.4 color=fur_dark_brown", 50},
+     "boar_body pos=0,0.55,0;boar_neck pos=0,0.6,0.58 rot=80,0,0;boar_head "
+     "pos=0,0.6,0.75;boar_fore_leg pos=-0.19,0.275,0.43;boar_fore_shin "
+     "pos=-0.19,0.275,0.43;boar_hind_leg pos=-0.19,0.275,-0.43;boar_hind_shin "
+     "pos=-0.19,0.275,-0.43;boar_fore_leg pos=0.19,0.275,0.43;boar_fore_shin "
+     "pos=0.19,0.275,0.43;boar_hind_leg pos=0.19,0.275,-0.43;boar_hind_shin "
+     "pos=0.19,0.275,-0.43;boar_tail pos=0,0.6,-0.62;boar_tusks pos=0,0.5,0.95",
+     "boar_body_far pos=0,0.55,0;boar_neck_far pos=0,0.6,0.58 rot=80,0,0;boar_head_far "
+     "pos=0,0.6,0.75;boar_fore_leg_far pos=-0.19,0.275,0.43;boar_fore_shin_far "
+     "pos=-0.19,0.275,0.43;boar_hind_leg_far pos=-0.19,0.275,-0.43;boar_hind_shin_far "
+     "pos=-0.19,0.275,-0.43;boar_fore_leg_far pos=0.19,0.275,0.43;boar_fore_shin_far "
+     "pos=0.19,0.275,0.43;boar_hind_leg_far pos=0.19,0.275,-0.43;boar_hind_shin_far "
+     "pos=0.19,0.275,-0.43;boar_tail_far pos=0,0.6,-0.62",
+     50},
     {"wolf",
-     "box pos=0,0.6,0 size=0.35,0.36,1.1 color=fur_grey;wolf_head pos=0,0.8,0.72;"
-     "box pos=-0.13,0.3,0.4 size=0.1,0.6,0.1 color=fur_grey;"
-     "box pos=0.13,0.3,0.4 size=0.1,0.6,0.1 color=fur_grey;"
-     "box pos=-0.13,0.3,-0.4 size=0.1,0.6,0.1 color=fur_grey;"
-     "box pos=0.13,0.3,-0.4 size=0.1,0.6,0.1 color=fur_grey;"
-     "box pos=0,0.65,-0.75 size=0.08,0.08,0.4 rot=30,0,0 color=fur_grey",
-     "box pos=0,0.5,0.05 size=0.35,0.6,1.3 color=fur_grey", 50},
+     "wolf_body pos=0,0.6,0;wolf_neck pos=0,0.72,0.58 rot=50,0,0;wolf_head "
+     "pos=0,0.8,0.72;wolf_fore_leg pos=-0.13,0.3,0.4;wolf_fore_shin "
+     "pos=-0.13,0.3,0.4;wolf_hind_leg pos=-0.13,0.3,-0.4;wolf_hind_shin "
+     "pos=-0.13,0.3,-0.4;wolf_fore_leg pos=0.13,0.3,0.4;wolf_fore_shin "
+     "pos=0.13,0.3,0.4;wolf_hind_leg pos=0.13,0.3,-0.4;wolf_hind_shin pos=0.13,0.3,-0.4;wolf_tail "
+     "pos=0,0.65,-0.62",
+     "wolf_body_far pos=0,0.6,0;wolf_neck_far pos=0,0.72,0.58 rot=50,0,0;wolf_head_far "
+     "pos=0,0.8,0.72;wolf_fore_leg_far pos=-0.13,0.3,0.4;wolf_fore_shin_far "
+     "pos=-0.13,0.3,0.4;wolf_hind_leg_far pos=-0.13,0.3,-0.4;wolf_hind_shin_far "
+     "pos=-0.13,0.3,-0.4;wolf_fore_leg_far pos=0.13,0.3,0.4;wolf_fore_shin_far "
+     "pos=0.13,0.3,0.4;wolf_hind_leg_far pos=0.13,0.3,-0.4;wolf_hind_shin_far "
+     "pos=0.13,0.3,-0.4;wolf_tail_far pos=0,0.65,-0.62",
+     50},
     {"bear",
-     "box pos=0,0.9,0 size=0.85,0.54,1.8 color=fur_dark_brown;bear_head pos=0,1.15,1.1;"
-     "box pos=-0.32,0.45,0.65 size=0.16,0.9,0.16 color=fur_dark_brown;"
-     "box pos=0.32,0.45,0.65 size=0.16,0.9,0.16 color=fur_dark_brown;"
-     "box pos=-0.32,0.45,-0.65 size=0.16,0.9,0.16 color=fur_dark_brown;"
-     "box pos=0.32,0.45,-0.65 size=0.16,0.9,0.16 color=fur_dark_brown",
-     "box pos=0,0.65,0.1 size=0.85,1.1,2 color=fur_dark_brown", 60},
+     "bear_body pos=0,0.9,0;bear_neck pos=0,1.05,0.92 rot=80,0,0;bear_head "
+     "pos=0,1.15,1.1;bear_fore_leg pos=-0.32,0.45,0.65;bear_fore_shin "
+     "pos=-0.32,0.45,0.65;bear_hind_leg pos=-0.32,0.45,-0.65;bear_hind_shin "
+     "pos=-0.32,0.45,-0.65;bear_fore_leg pos=0.32,0.45,0.65;bear_fore_shin "
+     "pos=0.32,0.45,0.65;bear_hind_leg pos=0.32,0.45,-0.65;bear_hind_shin "
+     "pos=0.32,0.45,-0.65;bear_tail pos=0,1.0,-0.92",
+     "bear_body_far pos=0,0.9,0;bear_neck_far pos=0,1.05,0.92 rot=80,0,0;bear_head_far "
+     "pos=0,1.15,1.1;bear_fore_leg_far pos=-0.32,0.45,0.65;bear_fore_shin_far "
+     "pos=-0.32,0.45,0.65;bear_hind_leg_far pos=-0.32,0.45,-0.65;bear_hind_shin_far "
+     "pos=-0.32,0.45,-0.65;bear_fore_leg_far pos=0.32,0.45,0.65;bear_fore_shin_far "
+     "pos=0.32,0.45,0.65;bear_hind_leg_far pos=0.32,0.45,-0.65;bear_hind_shin_far "
+     "pos=0.32,0.45,-0.65;bear_tail_far pos=0,1.0,-0.92",
+     60},
     {"raptor",
-     "box pos=0,1.25,0 size=0.6,0.8,1.6 color=scales;box pos=0,1.6,0.75 size=0.2,0.5,0.2 "
-     "rot=30,0,0 color=scales;raptor_head pos=0,1.95,1.05;"
-     "box pos=-0.25,1.25,0.6 size=0.08,0.35,0.08 rot=40,0,0 color=scales;"
-     "box pos=0.25,1.25,0.6 size=0.08,0.35,0.08 rot=40,0,0 color=scales;"
-     "box pos=-0.25,0.6,-0.1 size=0.18,1.2,0.18 color=scales;"
-     "box pos=0.25,0.6,-0.1 size=0.18,1.2,0.18 color=scales;"
-     "box pos=0,1.3,-1.5 size=0.25,0.25,1.8 color=scales",
-     "box pos=0,1,0 size=0.6,1.8,1.8 color=scales;box pos=0,1.3,-1.4 size=0.25,0.25,1.6 "
-     "color=scales",
+     "raptor_body pos=0,1.25,0;raptor_neck pos=0,1.6,0.75 rot=30,0,0;raptor_head "
+     "pos=0,1.95,1.05;raptor_jaw pos=0,1.83,1.25;raptor_leg pos=-0.25,0.6,-0.1;raptor_leg "
+     "pos=0.25,0.6,-0.1;raptor_arm pos=-0.25,1.25,0.6 rot=40,0,0;raptor_arm pos=0.25,1.25,0.6 "
+     "rot=40,0,0;raptor_tail pos=0,1.3,-1.5",
+     "raptor_body_far pos=0,1.25,0;raptor_neck_far pos=0,1.6,0.75 rot=30,0,0;raptor_head_far "
+     "pos=0,1.95,1.05;raptor_jaw_far pos=0,1.83,1.25;raptor_leg_far "
+     "pos=-0.25,0.6,-0.1;raptor_leg_far pos=0.25,0.6,-0.1;raptor_arm_far pos=-0.25,1.25,0.6 "
+     "rot=40,0,0;raptor_arm_far pos=0.25,1.25,0.6 rot=40,0,0;raptor_tail_far pos=0,1.3,-1.5",
      60},
 
     // Vehicles and props.
@@ -181,7 +120,7 @@ constexpr Model kModels[] = {
     // holds, "<rifle>" the whole rifle for previews.
     {"rifle ranger body",
      "box pos=0,0,0.02 size=0.04,0.045,0.24 color=gun_metal;"
-     "cylinder pos=0,0,0.52 size=0.022,0.76,0.022 rot=90,0,0 seg=6 color=gun_metal;"
+     "cylinder pos=0,0,0.52 size=0.022,0.76,0.022 rot=90,0,0 seg=6 smooth=1 color=gun_metal;"
      "box pos=0,-0.035,0.36 size=0.05,0.05,0.48 color=wood;"
      "box pos=0,-0.04,0.02 size=0.05,0.04,0.2 color=wood;"
      "box pos=0,-0.055,-0.16 size=0.042,0.065,0.17 rot=-12,0,0 color=wood;"
@@ -190,20 +129,20 @@ constexpr Model kModels[] = {
      "box pos=0,-0.07,-0.03 size=0.01,0.035,0.07 color=gun_metal",
      "", 0},
     {"rifle ranger scope",
-     "cylinder pos=0,0.065,0.02 size=0.032,0.26,0.032 rot=90,0,0 seg=8 color=gun_metal;"
-     "cylinder pos=0,0.065,0.17 size=0.048,0.06,0.048 rot=90,0,0 seg=8 color=gun_metal;"
-     "cylinder pos=0,0.065,-0.13 size=0.042,0.05,0.042 rot=90,0,0 seg=8 color=gun_metal;"
+     "cylinder pos=0,0.065,0.02 size=0.032,0.26,0.032 rot=90,0,0 seg=8 smooth=1 color=gun_metal;"
+     "cylinder pos=0,0.065,0.17 size=0.048,0.06,0.048 rot=90,0,0 seg=8 smooth=1 color=gun_metal;"
+     "cylinder pos=0,0.065,-0.13 size=0.042,0.05,0.042 rot=90,0,0 seg=8 smooth=1 color=gun_metal;"
      "box pos=0,0.035,-0.04 size=0.02,0.04,0.02 color=gun_metal;"
      "box pos=0,0.035,0.08 size=0.02,0.04,0.02 color=gun_metal",
      "", 0},
     {"rifle ranger bolt",
-     "cylinder pos=0,0.005,-0.06 size=0.02,0.1,0.02 rot=90,0,0 seg=6 color=metal;"
+     "cylinder pos=0,0.005,-0.06 size=0.02,0.1,0.02 rot=90,0,0 seg=6 smooth=1 color=metal;"
      "box pos=0.035,-0.002,-0.08 size=0.05,0.012,0.012 rot=0,0,-30 color=metal;"
-     "sphere pos=0.06,-0.014,-0.08 size=0.024 seg=6 rings=3 color=metal",
+     "sphere pos=0.06,-0.014,-0.08 size=0.024 seg=6 rings=3 smooth=1 color=metal",
      "", 0},
     {"rifle timberline body",
      "box pos=0,0,0.02 size=0.044,0.05,0.26 color=metal;"
-     "cylinder pos=0,0,0.58 size=0.032,0.86,0.032 rot=90,0,0 seg=8 color=metal;"
+     "cylinder pos=0,0,0.58 size=0.032,0.86,0.032 rot=90,0,0 seg=8 smooth=1 color=metal;"
      "box pos=0,-0.045,0.35 size=0.064,0.06,0.46 color=wood_dark_brown;"
      "box pos=0,-0.05,0.02 size=0.056,0.05,0.2 color=wood_dark_brown;"
      "box pos=0,-0.09,-0.15 size=0.042,0.12,0.05 rot=15,0,0 color=wood_dark_brown;"
@@ -215,22 +154,22 @@ constexpr Model kModels[] = {
      "box pos=0,-0.075,-0.06 size=0.01,0.03,0.06 color=metal",
      "", 0},
     {"rifle timberline scope",
-     "cylinder pos=0,0.075,0.04 size=0.036,0.34,0.036 rot=90,0,0 seg=8 color=black;"
-     "cylinder pos=0,0.075,0.24 size=0.06,0.08,0.06 rot=90,0,0 seg=8 color=black;"
-     "cylinder pos=0,0.075,-0.15 size=0.046,0.06,0.046 rot=90,0,0 seg=8 color=black;"
-     "cylinder pos=0,0.1,0.04 size=0.024,0.025,0.024 seg=6 color=metal;"
+     "cylinder pos=0,0.075,0.04 size=0.036,0.34,0.036 rot=90,0,0 seg=8 smooth=1 color=black;"
+     "cylinder pos=0,0.075,0.24 size=0.06,0.08,0.06 rot=90,0,0 seg=8 smooth=1 color=black;"
+     "cylinder pos=0,0.075,-0.15 size=0.046,0.06,0.046 rot=90,0,0 seg=8 smooth=1 color=black;"
+     "cylinder pos=0,0.1,0.04 size=0.024,0.025,0.024 seg=6 smooth=1 color=metal;"
      "box pos=0,0.04,-0.05 size=0.022,0.05,0.022 color=metal;"
      "box pos=0,0.04,0.12 size=0.022,0.05,0.022 color=metal",
      "", 0},
     {"rifle timberline bolt",
-     "cylinder pos=0,0.005,-0.065 size=0.022,0.11,0.022 rot=90,0,0 seg=6 color=metal;"
+     "cylinder pos=0,0.005,-0.065 size=0.022,0.11,0.022 rot=90,0,0 seg=6 smooth=1 color=metal;"
      "box pos=0.035,-0.005,-0.09 size=0.05,0.012,0.012 rot=0,0,-35 color=metal;"
-     "sphere pos=0.062,-0.02,-0.09 size=0.032 seg=6 rings=3 color=black",
+     "sphere pos=0.062,-0.02,-0.09 size=0.032 seg=6 rings=3 smooth=1 color=black",
      "", 0},
     {"rifle nightjar body",
      "box pos=0,0,0.02 size=0.042,0.048,0.24 color=gun_metal;"
-     "cylinder pos=0,0,0.42 size=0.024,0.56,0.024 rot=90,0,0 seg=6 color=gun_metal;"
-     "cylinder pos=0,0,0.82 size=0.052,0.28,0.052 rot=90,0,0 seg=8 color=black;"
+     "cylinder pos=0,0,0.42 size=0.024,0.56,0.024 rot=90,0,0 seg=6 smooth=1 color=gun_metal;"
+     "cylinder pos=0,0,0.82 size=0.052,0.28,0.052 rot=90,0,0 seg=8 smooth=1 color=black;"
      "box pos=0,-0.04,0.31 size=0.05,0.055,0.38 color=dark_grey;"
      "box pos=0,-0.045,0.01 size=0.05,0.045,0.22 color=dark_grey;"
      "box pos=0,-0.09,0.07 size=0.032,0.09,0.07 rot=-10,0,0 color=gun_metal;"
@@ -240,22 +179,22 @@ constexpr Model kModels[] = {
      "box pos=0,-0.07,-0.04 size=0.01,0.03,0.06 color=gun_metal",
      "", 0},
     {"rifle nightjar scope",
-     "cylinder pos=0,0.07,0.02 size=0.034,0.28,0.034 rot=90,0,0 seg=8 color=black;"
-     "cylinder pos=0,0.07,0.19 size=0.056,0.07,0.056 rot=90,0,0 seg=8 color=black;"
-     "cylinder pos=0,0.07,-0.14 size=0.044,0.05,0.044 rot=90,0,0 seg=8 color=black;"
-     "cylinder pos=0,0.1,0.03 size=0.028,0.03,0.028 seg=6 color=gun_metal;"
-     "cylinder pos=0.03,0.07,0.03 size=0.028,0.03,0.028 rot=0,0,90 seg=6 color=gun_metal;"
+     "cylinder pos=0,0.07,0.02 size=0.034,0.28,0.034 rot=90,0,0 seg=8 smooth=1 color=black;"
+     "cylinder pos=0,0.07,0.19 size=0.056,0.07,0.056 rot=90,0,0 seg=8 smooth=1 color=black;"
+     "cylinder pos=0,0.07,-0.14 size=0.044,0.05,0.044 rot=90,0,0 seg=8 smooth=1 color=black;"
+     "cylinder pos=0,0.1,0.03 size=0.028,0.03,0.028 seg=6 smooth=1 color=gun_metal;"
+     "cylinder pos=0.03,0.07,0.03 size=0.028,0.03,0.028 rot=0,0,90 seg=6 smooth=1 color=gun_metal;"
      "box pos=0,0.035,-0.05 size=0.022,0.04,0.022 color=black;"
      "box pos=0,0.035,0.1 size=0.022,0.04,0.022 color=black",
      "", 0},
     {"rifle nightjar bolt",
-     "cylinder pos=0,0.005,-0.06 size=0.02,0.1,0.02 rot=90,0,0 seg=6 color=gun_metal;"
+     "cylinder pos=0,0.005,-0.06 size=0.02,0.1,0.02 rot=90,0,0 seg=6 smooth=1 color=gun_metal;"
      "box pos=0.035,-0.005,-0.08 size=0.05,0.012,0.012 rot=0,0,-30 color=gun_metal;"
      "box pos=0.062,-0.02,-0.08 size=0.022,0.022,0.03 color=rubber",
      "", 0},
     {"rifle longbow body",
      "box pos=0,0,0.02 size=0.044,0.05,0.26 color=gun_metal;"
-     "cylinder pos=0,0,0.6 size=0.026,0.9,0.026 rot=90,0,0 seg=6 color=gun_metal;"
+     "cylinder pos=0,0,0.6 size=0.026,0.9,0.026 rot=90,0,0 seg=6 smooth=1 color=gun_metal;"
      "box pos=0,0,1.07 size=0.046,0.036,0.06 color=gun_metal;"
      "box pos=0,-0.035,0.3 size=0.056,0.06,0.44 color=tan;"
      "box pos=0,-0.04,0 size=0.052,0.04,0.2 color=tan;"
@@ -272,21 +211,21 @@ constexpr Model kModels[] = {
      "", 0},
     {"rifle longbow scope",
      "box pos=0,0.035,0.04 size=0.022,0.02,0.3 color=black;"
-     "cylinder pos=0,0.08,0.04 size=0.038,0.4,0.038 rot=90,0,0 seg=8 color=dark_grey;"
-     "cylinder pos=0,0.08,0.27 size=0.07,0.09,0.07 rot=90,0,0 seg=8 color=dark_grey;"
-     "cylinder pos=0,0.08,-0.18 size=0.048,0.06,0.048 rot=90,0,0 seg=8 color=dark_grey;"
-     "cylinder pos=0,0.11,0.05 size=0.03,0.03,0.03 seg=6 color=black;"
+     "cylinder pos=0,0.08,0.04 size=0.038,0.4,0.038 rot=90,0,0 seg=8 smooth=1 color=dark_grey;"
+     "cylinder pos=0,0.08,0.27 size=0.07,0.09,0.07 rot=90,0,0 seg=8 smooth=1 color=dark_grey;"
+     "cylinder pos=0,0.08,-0.18 size=0.048,0.06,0.048 rot=90,0,0 seg=8 smooth=1 color=dark_grey;"
+     "cylinder pos=0,0.11,0.05 size=0.03,0.03,0.03 seg=6 smooth=1 color=black;"
      "box pos=0,0.055,-0.06 size=0.026,0.04,0.02 color=black;"
      "box pos=0,0.055,0.14 size=0.026,0.04,0.02 color=black",
      "", 0},
     {"rifle longbow bolt",
-     "cylinder pos=0,0.005,-0.065 size=0.022,0.11,0.022 rot=90,0,0 seg=6 color=gun_metal;"
+     "cylinder pos=0,0.005,-0.065 size=0.022,0.11,0.022 rot=90,0,0 seg=6 smooth=1 color=gun_metal;"
      "box pos=0.038,-0.01,-0.09 size=0.055,0.012,0.012 rot=0,0,-40 color=gun_metal;"
-     "sphere pos=0.065,-0.03,-0.09 size=0.034 seg=6 rings=3 color=rubber",
+     "sphere pos=0.065,-0.03,-0.09 size=0.034 seg=6 rings=3 smooth=1 color=rubber",
      "", 0},
     {"rifle thunderhead body",
      "box pos=0,-0.005,0.03 size=0.064,0.07,0.3 color=olive;"
-     "cylinder pos=0,0,0.62 size=0.042,0.9,0.042 rot=90,0,0 seg=8 color=gun_metal;"
+     "cylinder pos=0,0,0.62 size=0.042,0.9,0.042 rot=90,0,0 seg=8 smooth=1 color=gun_metal;"
      "box pos=0,0,1.1 size=0.08,0.05,0.1 color=gun_metal;"
      "box pos=0,0,1.1 size=0.11,0.012,0.03 color=gun_metal;"
      "box pos=0,-0.05,0.33 size=0.07,0.06,0.3 color=camouflage;"
@@ -300,16 +239,16 @@ constexpr Model kModels[] = {
      "", 0},
     {"rifle thunderhead scope",
      "box pos=0,0.05,0.04 size=0.03,0.03,0.22 color=black;"
-     "cylinder pos=0,0.09,0.04 size=0.046,0.38,0.046 rot=90,0,0 seg=8 color=olive;"
-     "cylinder pos=0,0.09,0.27 size=0.08,0.1,0.08 rot=90,0,0 seg=8 color=olive;"
-     "cylinder pos=0,0.09,0.37 size=0.082,0.1,0.082 rot=90,0,0 seg=8 color=black;"
-     "cylinder pos=0,0.09,-0.18 size=0.056,0.07,0.056 rot=90,0,0 seg=8 color=black;"
-     "cylinder pos=0,0.125,0.04 size=0.032,0.035,0.032 seg=6 color=black",
+     "cylinder pos=0,0.09,0.04 size=0.046,0.38,0.046 rot=90,0,0 seg=8 smooth=1 color=olive;"
+     "cylinder pos=0,0.09,0.27 size=0.08,0.1,0.08 rot=90,0,0 seg=8 smooth=1 color=olive;"
+     "cylinder pos=0,0.09,0.37 size=0.082,0.1,0.082 rot=90,0,0 seg=8 smooth=1 color=black;"
+     "cylinder pos=0,0.09,-0.18 size=0.056,0.07,0.056 rot=90,0,0 seg=8 smooth=1 color=black;"
+     "cylinder pos=0,0.125,0.04 size=0.032,0.035,0.032 seg=6 smooth=1 color=black",
      "", 0},
     {"rifle thunderhead bolt",
-     "cylinder pos=0,0.01,-0.07 size=0.026,0.12,0.026 rot=90,0,0 seg=6 color=gun_metal;"
+     "cylinder pos=0,0.01,-0.07 size=0.026,0.12,0.026 rot=90,0,0 seg=6 smooth=1 color=gun_metal;"
      "box pos=0.045,0,-0.1 size=0.06,0.014,0.014 rot=0,0,-30 color=gun_metal;"
-     "sphere pos=0.074,-0.017,-0.1 size=0.036 seg=6 rings=3 color=black",
+     "sphere pos=0.074,-0.017,-0.1 size=0.036 seg=6 rings=3 smooth=1 color=black",
      "", 0},
     {"rifle ranger", "rifle_ranger_body;rifle_ranger_scope;rifle_ranger_bolt", "", 0},
     {"rifle timberline", "rifle_timberline_body;rifle_timberline_scope;rifle_timberline_bolt", "",
@@ -368,7 +307,12 @@ constexpr Model kModels[] = {
 
 }  // namespace
 
+void RegisterCreatureMeshes();  // CreatureMeshes.cpp
+void RegisterPlantMeshes();     // PlantMeshes.cpp
+
 void RegisterBuiltInMeshes() {
+  RegisterCreatureMeshes();
+  RegisterPlantMeshes();
   for (const Model& m : kModels) {
     std::string error;
     if (!MeshLibrary::Define(m.name, m.text, m.far, m.farPixels, &error))
