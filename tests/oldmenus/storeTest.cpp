@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "level/PrefsKeys.h"
+#include "level/UIController.h"
 #include "oldmenus/OldMenuFixture.h"
 #include "platform/ui/Text.h"
+#include "support/FakeAds.h"
 #include "weapon/gunstate.h"
 
 namespace {
@@ -174,6 +176,44 @@ TEST_F(CoinStore, TheRifleBoughtIsTheOneInHandInTheNextLevel) {
   for (size_t k = 0; k < state->snipers.size(); ++k)
     EXPECT_EQ(state->snipers[k].gunBig->activeInHierarchy(), k == 2) << "gun " << k + 1;
   EXPECT_EQ(weaponselection::gunumber, 3);
+}
+
+// The ads a level asks for when paused and when lost: the break and the banner, unless the ad
+// removal was bought, in this run or an earlier one.
+TEST_F(CoinStore, OnceTheAdRemovalIsBoughtNoBannerOrBreakShowsInTheLevels) {
+  struct Case {
+    const char* what;
+    bool buy;
+    bool ads;
+  };
+  for (const Case& c : {Case{"never bought", false, true}, Case{"bought now", true, false},
+                        Case{"bought before the restart", false, false}}) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    auto ads = std::make_unique<support::FakeAds>(*engine);
+    OpenShop(3000);
+    if (c.buy) {
+      ASSERT_TRUE(Tap("removeadds"));
+      ASSERT_TRUE(Tap("removeaddyes"));
+    }
+    store->SetInt(PrefsKeys::CurrentSceneOne, 2);
+    std::string error;
+    ASSERT_TRUE(engine->LoadScene(1, &error)) << error;
+    Run(0.5);
+    ASSERT_NE(UIController::instance, nullptr);
+    ads->calls.clear();
+    UIController::instance->PauseGame();
+    Run(0.2);
+    UIController::instance->ResumeGame();
+    Run(0.2);
+    UIController::instance->ShowLevelFailed();
+    Run(0.5);
+    int shown = 0;
+    for (const std::string& call : ads->calls)
+      shown += call.rfind("banner", 0) == 0 || call.rfind("interstitial", 0) == 0;
+    EXPECT_EQ(shown > 0, c.ads) << ::testing::PrintToString(ads->calls);
+    ads.reset();
+  }
 }
 
 }  // namespace

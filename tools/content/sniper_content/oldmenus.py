@@ -18,6 +18,7 @@ each scene's OldBuildNumbers table maps those numbers onto the levels of this ga
 BUILD_NUMBERS).
 """
 
+from .ads import ads_manager
 from .basics import euler, mesh, obj, ref, vec
 from .guns import GUNS
 from .hud import (BOTTOM, BOTTOM_LEFT, BOTTOM_RIGHT, CENTRE, GOLD, LEFT, RIGHT, TOP, TOP_LEFT,
@@ -208,7 +209,7 @@ def simple_menu_scene():
         "gamePage": GAME_PAGE,
     }, {"type": "AudioSource", "clip": "button tap"}, build_numbers(SIMPLE_LEVELS)])
     return {"name": "Classic Menu", "objects": backdrop() + [
-        controller, older_menus_object(), canvas]}
+        controller, older_menus_object(), canvas, ads_manager()]}
 
 
 # --- The jet-ski menu ------------------------------------------------------------------------
@@ -383,7 +384,7 @@ def jet_ski_scene():
         "otherGamePage": OTHER_GAME_PAGE,
     }, build_numbers(STRIP_LEVELS)])
     return {"name": "Jet-ski Menu", "objects": sea_backdrop() + [
-        jet_ski_stage(), sounds, controller, older_menus_object(), canvas]}
+        jet_ski_stage(), sounds, controller, older_menus_object(), canvas, ads_manager()]}
 
 
 # --- The coin store ----------------------------------------------------------------------------
@@ -566,7 +567,7 @@ def coin_store_scene():
         "yesas50": ref(c + "AreYouSure/Box/Buyas50"),
     }])
     return {"name": "Coin Store", "objects": armoury_backdrop() + [
-        gun_rack("GunArmoury"), controller, older_menus_object(), canvas]}
+        gun_rack("GunArmoury"), controller, older_menus_object(), canvas, ads_manager()]}
 
 
 def scenes():
