@@ -73,7 +73,7 @@ void Animal(Scene& scene, int kind, const Vec3& at, float yaw) {
     AddPiece(scene, t, kLegs[leg], "box", kFur[kind], {x, h * 0.5f, z}, {0.12f, h, 0.12f});
   }
   if (kind == 0)
-    AddPiece(scene, &head->transform(), "Antlers", "antlers", nullptr, {0, 0.25f, -0.05f},
+    AddPiece(scene, &head->transform(), "Antlers", "deer antlers", nullptr, {0, 0.25f, -0.05f},
              Vec3::One());
   Animation* anim = root->AddComponent<Animation>();
   anim->clips.push_back(AssetLibrary::Get<AnimationClip>("walk"));

@@ -9,12 +9,14 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/core/Scene.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderRegistry.h"
 
 namespace platform {
 
 SNIPER_COMPONENT_TYPE(AnimatedPose, Component) {
   SNIPER_FIELD(amount);
+  SNIPER_FIELD(bendPoint);
 }
 
 namespace {
@@ -29,6 +31,18 @@ std::string Lower(std::string_view s) {
 
 bool Has(std::string_view text, std::string_view word) {
   return text.find(word) != std::string_view::npos;
+}
+
+// Whether `word` begins a word of a clip's name: at its start, after a non-letter, or as a
+// capital ("ScopeOpen", "Deer_Death"), so that "IdleAtk1" is not read as eating. `lower` is
+// `name` in lower case.
+bool StartsAWord(std::string_view name, std::string_view lower, std::string_view word) {
+  for (size_t at = lower.find(word); at != std::string_view::npos; at = lower.find(word, at + 1)) {
+    if (at == 0 || !std::isalpha(static_cast<unsigned char>(name[at - 1])) ||
+        std::isupper(static_cast<unsigned char>(name[at])))
+      return true;
+  }
+  return false;
 }
 
 // The words of a part's name, to tell "leg fl" from "leg br".
@@ -74,15 +88,36 @@ float LegPhase(std::string_view part) {
   return 0;
 }
 
+// Where a leg is in its stride at `u` (stride fractions): -1 reaching forward, 1 pushed back. A
+// foot is on the ground for the first kStance of the stride and sweeps back at an even pace, so
+// the ground it stands on moves past at one speed; then it is lifted and swung forward again.
+float StrideSwing(float u) {
+  u -= std::floor(u);
+  if (u < AnimatedPose::kStance) return -1 + 2 * u / AnimatedPose::kStance;
+  return 1 - 2 * Smooth((u - AnimatedPose::kStance) / (1 - AnimatedPose::kStance));
+}
+
+// How far the foot is lifted at `u`: 0 on the ground, 1 half way through the swing.
+float StrideLift(float u) {
+  u -= std::floor(u);
+  if (u < AnimatedPose::kStance) return 0;
+  return std::sin(kPi * (u - AnimatedPose::kStance) / (1 - AnimatedPose::kStance));
+}
+
 LocalPose Gait(std::string_view part, float phase, float strength) {
   const float c = phase * 2 * kPi;
+  const float u = phase + LegPhase(part);
   if (part.empty()) {
+    // The body dips twice a stride, as each pair of legs takes its weight.
     LocalPose p = Turn(1.5f * strength * std::sin(c), Vec3::Forward());
     p.offset.y = 0.03f * strength * std::fabs(std::sin(c));
     return p;
   }
   if (Has(part, "leg"))
-    return Turn(25 * strength * std::sin(c + LegPhase(part) * 2 * kPi), Vec3::Right(), kTopOfPart);
+    return Turn(AnimatedPose::kStrideDegrees * strength * StrideSwing(u), Vec3::Right(),
+                kTopOfPart);
+  // Knees fold while the foot swings forward, so it clears the ground.
+  if (HasWord(part.substr(0, 4), "shin")) return Turn(55 * StrideLift(u), Vec3::Right());
   if (Has(part, "arm"))
     return Turn(20 * strength * std::sin(c + kPi + LegPhase(part) * 2 * kPi), Vec3::Right(),
                 kTopOfPart);
@@ -112,7 +147,7 @@ LocalPose Hit(std::string_view part, float phase) {
     p.offset.z = -0.06f * k;
     return p;
   }
-  if (Has(part, "head")) return Turn(-15 * k, Vec3::Right());
+  if (Has(part, "head") || Has(part, "neck")) return Turn(-15 * k, Vec3::Right());
   return {};
 }
 
@@ -152,13 +187,13 @@ LocalPose Recoil(std::string_view part, float phase) {
 }
 
 LocalPose Graze(std::string_view part, float phase) {
-  const float k = Smooth(std::fmod(phase, 1.0f) * 4) * (1 - Smooth(std::fmod(phase, 1.0f) * 4 - 3));
-  if (Has(part, "head")) {
-    LocalPose p = Turn(45 * k, Vec3::Right());
-    p.offset.y = -0.35f * k;
-    return p;
-  }
-  if (Has(part, "neck")) return Turn(35 * k, Vec3::Right());
+  const float t = std::fmod(phase, 1.0f);
+  const float k = Smooth(t * 4) * (1 - Smooth(t * 4 - 3));
+  // Head and neck go down together, bending at the neck's base (see AnimatedPose::bendPoint).
+  if (Has(part, "head") || Has(part, "neck")) return Turn(70 * k, Vec3::Right());
+  // An ear flicks now and then while the head is down.
+  if (HasWord(part.substr(0, 3), "ear"))
+    return Turn(35 * Hump(t, 0.45f, 0.48f, 0.5f, 0.55f), Vec3::Forward());
   return {};
 }
 
@@ -169,9 +204,15 @@ LocalPose Jump(std::string_view part, float phase) {
 
 LocalPose Idle(std::string_view part, float phase) {
   const float c = phase * 2 * kPi;
+  const float t = phase - std::floor(phase);
   if (part.empty()) return {{0, 0.01f * std::sin(c), 0}, {}, {}};
   if (Has(part, "head")) return Turn(5 * std::sin(c * 0.5f), Vec3::Up());
   if (Has(part, "tail")) return Turn(8 * std::sin(c), Vec3::Up());
+  // Ears flick one after the other, quickly, then rest.
+  if (HasWord(part.substr(0, 3), "ear")) {
+    const float at = LegPhase(part) > 0 ? 0.55f : 0.25f;
+    return Turn(-30 * Hump(t, at, at + 0.02f, at + 0.04f, at + 0.08f), Vec3::Right());
+  }
   return {};
 }
 
@@ -265,7 +306,7 @@ const AnimatedPose::Classified& AnimatedPose::Classify(std::string_view clipName
   auto c = std::make_unique<Classified>();
   c->lower = Lower(clipName);
   for (const auto& [word, f] : TheMotions().list)
-    if (Has(c->lower, word)) {
+    if (StartsAWord(clipName, c->lower, word)) {
       // Aiming clips read "open" or "close" from the clip's name as well.
       c->scope = !f;
       c->motion = &f;
@@ -344,6 +385,19 @@ void AnimatedPose::Collect(SceneObject& part, int depth, const Classified& motio
     name.lower = Lower(name.name);
   }
   LocalPose pose = motion.Pose(depth == 0 ? std::string_view() : name.lower, phaseShown_);
+  // A limb swinging from its top swings from the top of what is drawn of it.
+  if (pose.pivot == kTopOfPart)
+    if (const MeshRenderer* drawn = part.GetComponent<MeshRenderer>(); drawn && drawn->mesh)
+      pose.pivot = {0, drawn->mesh->boundsMax().y, 0};
+  if (depth == 1 && bendPoint != Vec3{} && !pose.IsRest() &&
+      (Has(name.lower, "head") || Has(name.lower, "neck"))) {
+    // The bend point in the part's own unscaled space.
+    const Transform& t = part.transform();
+    const Vec3 s = t.localScale();
+    const Vec3 local = t.localRotation().Inverse() * (bendPoint - t.localPosition());
+    pose.pivot = {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0,
+                  s.z != 0 ? local.z / s.z : 0};
+  }
   if (amountShown_ != 1) {
     pose.offset = pose.offset * amountShown_;
     pose.rotation = Quat::Slerp(Quat::Identity(), pose.rotation, Clamp01(amountShown_));

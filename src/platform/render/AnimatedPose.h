@@ -27,6 +27,16 @@ class AnimatedPose : public Component {
  public:
   /// How strong the motion is (0 holds the rest pose).
   float amount = 1;
+  /// Where the model's head and neck bend from (the base of the neck, in the model's space):
+  /// its head and neck parts turn about it together, so the head stays on the neck while
+  /// grazing. Zero turns each part about its own middle.
+  Vec3 bendPoint;
+
+  /// A leg swings this many degrees either way in a walk (more in a run; see the clip words)...
+  static constexpr float kStrideDegrees = 25;
+  /// ... with its foot on the ground for this share of each stride, moving back at an even
+  /// pace: a model walks at 2 * leg * sin(swing) / (kStance * stride length in seconds).
+  static constexpr float kStance = 0.6f;
 
   /// A change to one part's local pose: turned by `rotation` about `pivot` (a point of the
   /// part, in its own unscaled space; (0, 0.5, 0) is the top of a unit box), then moved by

@@ -17,7 +17,7 @@
 
 namespace platform {
 
-static_assert(sizeof(MeshVertex) == 16, "mesh vertices are uploaded as they are");
+static_assert(sizeof(MeshVertex) == 20, "mesh vertices are uploaded as they are");
 static_assert(sizeof(MeshInstance) == 64, "instances are uploaded as they are");
 static_assert(sizeof(EffectVertex) == 24, "effect vertices are uploaded as they are");
 
@@ -340,6 +340,9 @@ GpuMesh& GlRenderer::Impl::Upload(const std::shared_ptr<const Mesh>& m) {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex),
                         reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_BYTE, GL_TRUE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.ebo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(m->indices().size() * sizeof(uint32_t)), m->indices().data(),
@@ -502,8 +505,11 @@ void GlRenderer::DrawView(const ViewDrawList& v) {
         offset += b.instances.size() * sizeof(MeshInstance);
       }
     };
+    glUniform1i(p["uGround"], 0);
     drawBatches(v.opaque);
+    glUniform1i(p["uGround"], 1);
     drawBatches(v.ground);
+    glUniform1i(p["uGround"], 0);
     if (v.clearColor && v.sky) g.DrawSky(v);
     glUseProgram(p.id);
     glEnable(GL_DEPTH_TEST);

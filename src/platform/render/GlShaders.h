@@ -11,6 +11,7 @@ namespace platform::glsl {
 constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec4 aNormal;
 layout(location = 3) in vec4 iRow0;
 layout(location = 4) in vec4 iRow1;
 layout(location = 5) in vec4 iRow2;
@@ -21,10 +22,18 @@ uniform float uFogDensity;
 out vec3 vRelative;
 out vec4 vColor;
 out float vFog;
+out vec4 vNormal;
 void main() {
   vec4 p = vec4(aPosition, 1.0);
   vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
   vRelative = world - uEye;
+  // A stretched part's normal leans the other way from its shape: divide by each axis's
+  // scale squared before turning it.
+  vec3 scale2 = vec3(dot(vec3(iRow0.x, iRow1.x, iRow2.x), vec3(iRow0.x, iRow1.x, iRow2.x)),
+                     dot(vec3(iRow0.y, iRow1.y, iRow2.y), vec3(iRow0.y, iRow1.y, iRow2.y)),
+                     dot(vec3(iRow0.z, iRow1.z, iRow2.z), vec3(iRow0.z, iRow1.z, iRow2.z)));
+  vec3 n = aNormal.xyz / max(scale2, vec3(1e-8));
+  vNormal = vec4(dot(iRow0.xyz, n), dot(iRow1.xyz, n), dot(iRow2.xyz, n), aNormal.w);
   vColor = aColor * iColor;
   // Fog changes slowly across a face: worked out at the corners, it costs the pixels nothing.
   vFog = exp(-uFogDensity * length(vRelative));
@@ -32,14 +41,16 @@ void main() {
 }
 )";
 
-// Faces are flat: the normal comes from how the surface runs across the screen, turned to
-// face the eye (back faces are culled, so what is seen faces the eye). The light counts are
+// Smooth shapes bring their normals; the rest are flat: the normal comes from how the surface
+// runs across the screen, turned to face the eye (back faces are culled, so what is seen faces
+// the eye). The light counts are
 // fixed per compiled variant (DIRECTIONAL_COUNT, POINT_COUNT): loops of a known length are
 // unrolled, and the software rasteriser is far slower at loops whose length it cannot know.
 constexpr const char* kMeshFragment = R"(
 in vec3 vRelative;
 in vec4 vColor;
 in float vFog;
+in vec4 vNormal;
 uniform vec3 uAmbient;
 uniform vec3 uDirectionalDirection[DIRECTIONAL_COUNT + 1];
 uniform vec3 uDirectionalColor[DIRECTIONAL_COUNT + 1];
@@ -48,10 +59,35 @@ uniform vec3 uPointColor[POINT_COUNT + 1];
 uniform vec2 uPointRangeSpot[POINT_COUNT + 1];
 uniform vec3 uPointDirection[POINT_COUNT + 1];
 uniform vec3 uFogColor;
+uniform vec3 uEye;
+uniform int uGround;
 out vec4 fragColor;
+float hash(vec2 p) {
+  return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+float noise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x),
+             mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+// The ground's detail: tufts, bare patches and grain at three sizes, each fading out where it
+// would be finer than a pixel (so it holds through the scope and does not shimmer far off).
+float groundDetail(vec2 p) {
+  float d = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    float scale = k == 0 ? 0.09 : (k == 1 ? 0.6 : 2.7);
+    vec2 q = p * scale;
+    float w = clamp(1.5 - 2.0 * length(fwidth(q)), 0.0, 1.0) * (k == 0 ? 1.0 : 0.7);
+    d += w * (noise(q) - 0.5);
+  }
+  return d;
+}
 void main() {
   vec3 n = normalize(cross(dFdx(vRelative), dFdy(vRelative)));
   if (dot(n, vRelative) > 0.0) n = -n;
+  if (vNormal.w > 0.5) n = normalize(vNormal.xyz);
   vec3 light = uAmbient * (0.75 + 0.25 * n.y);
   for (int i = 0; i < DIRECTIONAL_COUNT; ++i)
     light += uDirectionalColor[i] * max(dot(n, -uDirectionalDirection[i]), 0.0);
@@ -67,7 +103,9 @@ void main() {
       k *= smoothstep(spotCos, min(spotCos + 0.05, 1.0), dot(-l, uPointDirection[i]));
     light += uPointColor[i] * k * max(dot(n, l), 0.0);
   }
-  fragColor = vec4(mix(uFogColor, vColor.rgb * light, vFog), vColor.a);
+  vec3 albedo = vColor.rgb;
+  if (uGround == 1) albedo *= 1.0 + 0.45 * groundDetail((vRelative + uEye).xz);
+  fragColor = vec4(mix(uFogColor, albedo * light, vFog), vColor.a);
 }
 )";
 

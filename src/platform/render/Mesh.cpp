@@ -37,6 +37,23 @@ Color UnpackColor(uint32_t p) {
           static_cast<float>((p >> 24) & 0xFF) / 255.0f};
 }
 
+uint32_t PackNormal(const Vec3& n) {
+  const Vec3 u = n.SqrLength() > 1e-20f ? n.Normalized() : Vec3::Up();
+  auto byte = [](float v) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(static_cast<int8_t>(std::lround(v * 127))));
+  };
+  return byte(u.x) | byte(u.y) << 8 | byte(u.z) << 16 | byte(1) << 24;
+}
+
+bool UnpackNormal(uint32_t p, Vec3* out) {
+  auto value = [p](int shift) {
+    return static_cast<float>(static_cast<int8_t>((p >> shift) & 0xFF)) / 127.0f;
+  };
+  if (value(24) < 0.5f) return false;
+  *out = Vec3{value(0), value(8), value(16)}.Normalized();
+  return true;
+}
+
 Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<uint32_t> indices)
     : Asset(std::move(name)),
       vertices_(std::move(vertices)),
@@ -61,8 +78,8 @@ std::shared_ptr<Mesh> Mesh::Named(const std::string& name, std::string* error) {
 // ---------------------------------------------------------------------------------------------
 // Shapes
 
-uint32_t MeshBuilder::AddVertex(const Vec3& position, const Color& color) {
-  vertices_.push_back({position, PackColor(color)});
+uint32_t MeshBuilder::AddVertex(const Vec3& position, const Color& color, uint32_t normal) {
+  vertices_.push_back({position, PackColor(color), normal});
   return static_cast<uint32_t>(vertices_.size() - 1);
 }
 
@@ -238,12 +255,104 @@ void MeshBuilder::Quad(const Vec3& size, const Place& place) {
            &back);
 }
 
+void MeshBuilder::Loft(const std::vector<Section>& sections, int segments, const Vec3& up,
+                       float belly, const Place& place) {
+  const size_t count = sections.size();
+  if (count < 2) return;
+  const int n = std::max(3, segments);
+  const auto un = static_cast<uint32_t>(n);
+  auto tint = [&](const Color& c) {
+    return Color{c.r * place.color.r, c.g * place.color.g, c.b * place.color.b,
+                 c.a * place.color.a};
+  };
+  // Each section lies across the way the tube runs through it.
+  std::vector<Vec3> points;
+  std::vector<Color> colours;
+  std::vector<Vec3> runs(count);
+  for (size_t k = 0; k < count; ++k) {
+    const Vec3 before = sections[k > 0 ? k - 1 : k].center;
+    const Vec3 after = sections[k + 1 < count ? k + 1 : k].center;
+    runs[k] = (after - before).Normalized();
+  }
+  for (size_t k = 0; k < count; ++k) {
+    const Section& s = sections[k];
+    const Vec3 run = runs[k];
+    Vec3 side = Vec3::Cross(up, run);
+    if (side.SqrLength() < 1e-8f) side = Vec3::Cross(Vec3::Forward(), run);
+    side = side.Normalized();
+    const Vec3 top = Vec3::Cross(run, side).Normalized();
+    for (int i = 0; i < n; ++i) {
+      const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+      const float height = std::sin(a);
+      points.push_back(s.center + side * (std::cos(a) * s.width) + top * (height * s.height));
+      // A soft line between the back's colour and the belly's.
+      const float t = Clamp01((height - belly) * 2.5f + 0.5f);
+      colours.push_back({Lerp(s.bottom.r, s.top.r, t), Lerp(s.bottom.g, s.top.g, t),
+                         Lerp(s.bottom.b, s.top.b, t), Lerp(s.bottom.a, s.top.a, t)});
+    }
+  }
+  // The ends close on a point a little past the last sections, so they come out rounded.
+  const auto endPoint = [&](size_t k, float way) {
+    const Section& s = sections[k];
+    return s.center + runs[k] * (way * 0.4f * std::min(s.width, s.height));
+  };
+  const auto mix = [](const Color& a, const Color& b) {
+    return Color{(a.r + b.r) * 0.5f, (a.g + b.g) * 0.5f, (a.b + b.b) * 0.5f, (a.a + b.a) * 0.5f};
+  };
+  points.push_back(endPoint(0, -1));
+  colours.push_back(mix(sections.front().top, sections.front().bottom));
+  points.push_back(endPoint(count - 1, 1));
+  colours.push_back(mix(sections.back().top, sections.back().bottom));
+  const uint32_t first = static_cast<uint32_t>(points.size() - 2), last = first + 1;
+
+  std::vector<uint32_t> t;
+  for (uint32_t k = 0; k + 1 < count; ++k)
+    for (uint32_t i = 0; i < un; ++i) {
+      const uint32_t j = (i + 1) % un;
+      const uint32_t a = k * un + i, b = k * un + j, c = (k + 1) * un + j, d = (k + 1) * un + i;
+      t.insert(t.end(), {a, c, b, a, d, c});
+    }
+  const auto lastRing = static_cast<uint32_t>(count - 1) * un;
+  for (uint32_t i = 0; i < un; ++i) {
+    const uint32_t j = (i + 1) % un;
+    t.insert(t.end(), {first, i, j, last, lastRing + j, lastRing + i});
+  }
+  // Outward is away from the tube's line: the winding follows from the sections' order and the
+  // side they turn to, so check one face against the centre line and flip all if needed.
+  {
+    const Vec3 a = points[t[0]], b = points[t[1]], c = points[t[2]];
+    const Vec3 out = (a + b + c) * (1.0f / 3.0f) - (sections[0].center + sections[1].center) * 0.5f;
+    if (Vec3::Dot(Vec3::Cross(b - a, c - a), out) < 0)
+      for (size_t i = 0; i < t.size(); i += 3) std::swap(t[i + 1], t[i + 2]);
+  }
+  // Smooth normals: each corner takes the faces around it, weighted by their size.
+  std::vector<Vec3> normals(points.size());
+  for (size_t i = 0; i < t.size(); i += 3) {
+    const Vec3 f = Vec3::Cross(points[t[i + 1]] - points[t[i]], points[t[i + 2]] - points[t[i]]);
+    for (size_t k = 0; k < 3; ++k) normals[t[i + k]] = normals[t[i + k]] + f;
+  }
+  const uint32_t base = static_cast<uint32_t>(vertices_.size());
+  for (size_t i = 0; i < points.size(); ++i)
+    AddVertex(place.center + place.rotation * points[i], tint(colours[i]),
+              PackNormal(place.rotation * normals[i]));
+  for (size_t i = 0; i < t.size(); i += 3)
+    AddTriangle(base + t[i], base + t[i + 1], base + t[i + 2]);
+}
+
 void MeshBuilder::Append(const Mesh& mesh, const Vec3& scale, const Place& place) {
   const uint32_t base = static_cast<uint32_t>(vertices_.size());
+  // Normals stretch the other way from the shape.
+  const Vec3 inverse{scale.x != 0 ? 1 / scale.x : 0, scale.y != 0 ? 1 / scale.y : 0,
+                     scale.z != 0 ? 1 / scale.z : 0};
   for (const MeshVertex& v : mesh.vertices()) {
     const Color c = UnpackColor(v.color);
+    Vec3 normal;
+    const uint32_t packed = UnpackNormal(v.normal, &normal)
+                                ? PackNormal(place.rotation * Vec3::Scale(normal, inverse))
+                                : 0;
     AddVertex(place.center + place.rotation * Vec3::Scale(v.position, scale),
-              {c.r * place.color.r, c.g * place.color.g, c.b * place.color.b, c.a * place.color.a});
+              {c.r * place.color.r, c.g * place.color.g, c.b * place.color.b, c.a * place.color.a},
+              packed);
   }
   // A mirroring scale turns the faces inside out; swap them back.
   const bool mirrored = scale.x * scale.y * scale.z < 0;

@@ -17,11 +17,17 @@ namespace platform {
 uint32_t PackColor(const Color& c);
 Color UnpackColor(uint32_t packed);
 
-/// One corner of a mesh. Faces are shaded flat by the renderer, so corners carry no normal and
-/// neighbouring faces share them.
+/// A unit normal as four signed bytes, x in the lowest, the fourth 127 to say it is set.
+uint32_t PackNormal(const Vec3& n);
+/// The normal packed in `packed`; false when none is set.
+bool UnpackNormal(uint32_t packed, Vec3* out);
+
+/// One corner of a mesh. Without a normal its faces are shaded flat by the renderer, and
+/// neighbouring faces share corners; smooth shapes (lofts) carry the surface's normal.
 struct MeshVertex {
   Vec3 position;
   uint32_t color = 0xFFFFFFFFu;
+  uint32_t normal = 0;
 };
 
 /// A low-poly triangle mesh, built by name ("box", "sphere:2", "tree pine"). Triangles are
@@ -75,7 +81,7 @@ class MeshBuilder {
     Color color;
   };
 
-  uint32_t AddVertex(const Vec3& position, const Color& color);
+  uint32_t AddVertex(const Vec3& position, const Color& color, uint32_t normal = 0);
   /// A triangle of existing vertices, outward side by the winding (see Mesh).
   void AddTriangle(uint32_t a, uint32_t b, uint32_t c);
 
@@ -93,6 +99,19 @@ class MeshBuilder {
   void Plane(const Vec3& size, int divisions, const Place& place = {});
   /// Flat, facing back (-Z, towards a camera looking down +Z): `size.x` by `size.y`.
   void Quad(const Vec3& size, const Place& place = {});
+  /// One cross-section of a loft: its centre, half extents across its two axes (`width` along
+  /// the side, `height` along the loft's up), and the colours of its upper and lower halves.
+  struct Section {
+    Vec3 center;
+    float width = 0, height = 0;
+    Color top, bottom;
+  };
+  /// A smooth-shaded tube through `sections` (at least two), each an ellipse across the way the
+  /// tube runs there; `up` is the way the sections' `height` and `top` colour point. The ends
+  /// are closed by a point just beyond them. Colours change from top to bottom at `belly`
+  /// (-1 the bottom of a section, 1 its top).
+  void Loft(const std::vector<Section>& sections, int segments, const Vec3& up, float belly,
+            const Place& place = {});
   /// Another mesh's triangles, stretched by `scale` and placed; the place's colour multiplies
   /// its vertex colours.
   void Append(const Mesh& mesh, const Vec3& scale, const Place& place);

@@ -50,105 +50,74 @@ constexpr Model kModels[] = {
      "cone pos=0.15,0.2,0.1 size=0.25,0.4,0.25 seg=3 color=grass",
      "", 0},
 
-    // Animal parts, made to sit on the prefabs' Head, Antlers, Tusks, Tail... objects.
-    {"deer head",
-     "box pos=0,0,0 size=0.22,0.24,0.3 color=fur;"
-     "box pos=0,-0.04,0.2 size=0.14,0.14,0.18 color=fur;"
-     "box pos=0,-0.05,0.3 size=0.06,0.06,0.03 color=black;"
-     "box pos=-0.13,0.1,-0.05 size=0.12,0.05,0.04 rot=0,0,20 color=fur;"
-     "box pos=0.13,0.1,-0.05 size=0.12,0.05,0.04 rot=0,0,-20 color=fur;"
-     "box pos=0,-0.25,-0.12 size=0.16,0.4,0.16 rot=-30,0,0 color=fur",
-     "", 0},
-    {"antlers",
-     "box pos=-0.12,0.12,0 size=0.04,0.3,0.04 rot=0,0,25 color=horn;"
-     "box pos=0.12,0.12,0 size=0.04,0.3,0.04 rot=0,0,-25 color=horn;"
-     "box pos=-0.2,0.3,0.05 size=0.03,0.22,0.03 rot=20,0,-15 color=horn;"
-     "box pos=0.2,0.3,0.05 size=0.03,0.22,0.03 rot=20,0,15 color=horn",
-     "", 0},
-    {"boar head",
-     "box pos=0,0,0 size=0.3,0.3,0.35 color=fur_dark_brown;"
-     "box pos=0,-0.05,0.22 size=0.18,0.16,0.14 color=fur_dark_brown;"
-     "box pos=0,-0.05,0.3 size=0.12,0.1,0.03 color=skin",
-     "", 0},
-    {"tusks",
-     "box pos=-0.07,0,0 size=0.03,0.1,0.03 rot=-20,0,0 color=horn;"
-     "box pos=0.07,0,0 size=0.03,0.1,0.03 rot=-20,0,0 color=horn",
-     "", 0},
-    {"wolf head",
-     "box pos=0,0,0 size=0.22,0.22,0.26 color=fur_grey;"
-     "box pos=0,-0.04,0.2 size=0.12,0.1,0.2 color=fur_grey;"
-     "cone pos=-0.07,0.15,-0.04 size=0.07,0.12,0.05 seg=3 color=fur_grey;"
-     "cone pos=0.07,0.15,-0.04 size=0.07,0.12,0.05 seg=3 color=fur_grey",
-     "", 0},
-    {"bear head",
-     "box pos=0,0,0 size=0.4,0.36,0.38 color=fur_dark_brown;"
-     "box pos=0,-0.06,0.26 size=0.2,0.16,0.16 color=fur_brown;"
-     "box pos=-0.15,0.2,-0.05 size=0.1,0.1,0.06 color=fur_dark_brown;"
-     "box pos=0.15,0.2,-0.05 size=0.1,0.1,0.06 color=fur_dark_brown",
-     "", 0},
-    {"raptor head",
-     "box pos=0,0,0 size=0.22,0.22,0.4 color=scales;"
-     "box pos=0,0.02,0.3 size=0.16,0.12,0.26 color=scales",
-     "", 0},
-    {"jaw", "box pos=0,0,0.1 size=0.14,0.05,0.3 color=scales", "", 0},
-    {"tail", "box pos=0,0,-0.05 size=0.08,0.08,0.18 rot=30,0,0 color=fur", "", 0},
-
-    // People: a guard's head under its helmet, the prisoner's bare one.
-    {"guard head",
-     "sphere pos=0,0,0 size=0.22,0.24,0.22 seg=7 rings=4 color=skin;"
-     "sphere pos=0,0.05,-0.01 size=0.26,0.17,0.27 seg=7 rings=3 color=camouflage;"
-     "box pos=0,-0.01,0.105 size=0.13,0.03,0.02 color=black",
-     "", 0},
-    {"prisoner head",
-     "sphere pos=0,0,0 size=0.22,0.24,0.22 seg=7 rings=4 color=skin;"
-     "box pos=0,0.09,-0.02 size=0.2,0.06,0.2 color=dark_brown",
-     "", 0},
-
-    // Whole animals in one piece, for herds far away and for quick scenes.
+    // Whole animals in one piece, for herds far away and for quick scenes: the parts the
+    // prefabs carry, in their rest pose.
     {"deer",
-     "box pos=0,1,0 size=0.45,0.6,1.4 color=fur;"
-     "deer_head pos=0,1.6,0.85;"
-     "antlers pos=0,1.85,0.8;"
-     "box pos=-0.17,0.5,0.5 size=0.1,1,0.1 color=fur;box pos=0.17,0.5,0.5 size=0.1,1,0.1 color=fur;"
-     "box pos=-0.17,0.5,-0.5 size=0.1,1,0.1 color=fur;box pos=0.17,0.5,-0.5 size=0.1,1,0.1 "
-     "color=fur;"
-     "tail pos=0,1.05,-0.72",
-     "box pos=0,1,0 size=0.45,0.6,1.4 color=fur;box pos=0,0.4,0 size=0.4,0.8,1.1 color=fur;"
-     "box pos=0,1.55,0.8 size=0.2,0.5,0.35 color=fur",
+     "deer_body pos=0,1,0;deer_neck pos=0,1.33,0.72 rot=30,0,0;deer_head "
+     "pos=0,1.6,0.85;deer_fore_leg pos=-0.17,0.5,0.5;deer_fore_shin "
+     "pos=-0.17,0.5,0.5;deer_hind_leg pos=-0.17,0.5,-0.5;deer_hind_shin "
+     "pos=-0.17,0.5,-0.5;deer_fore_leg pos=0.17,0.5,0.5;deer_fore_shin "
+     "pos=0.17,0.5,0.5;deer_hind_leg pos=0.17,0.5,-0.5;deer_hind_shin pos=0.17,0.5,-0.5;deer_tail "
+     "pos=0,1.05,-0.72;deer_ear pos=-0.07,1.68,0.79 rot=-10,0,55;deer_ear pos=0.07,1.68,0.79 "
+     "rot=-10,0,-55;deer_antlers pos=0,1.7,0.8",
+     "deer_body_far pos=0,1,0;deer_neck_far pos=0,1.33,0.72 rot=30,0,0;deer_head_far "
+     "pos=0,1.6,0.85;deer_fore_leg_far pos=-0.17,0.5,0.5;deer_fore_shin_far "
+     "pos=-0.17,0.5,0.5;deer_hind_leg_far pos=-0.17,0.5,-0.5;deer_hind_shin_far "
+     "pos=-0.17,0.5,-0.5;deer_fore_leg_far pos=0.17,0.5,0.5;deer_fore_shin_far "
+     "pos=0.17,0.5,0.5;deer_hind_leg_far pos=0.17,0.5,-0.5;deer_hind_shin_far "
+     "pos=0.17,0.5,-0.5;deer_tail_far pos=0,1.05,-0.72",
      60},
     {"boar",
-     "box pos=0,0.55,0 size=0.5,0.33,1.2 color=fur_dark_brown;"
-     "boar_head pos=0,0.6,0.75;tusks pos=0,0.5,0.95;"
-     "box pos=-0.19,0.28,0.43 size=0.12,0.55,0.12 color=fur_dark_brown;"
-     "box pos=0.19,0.28,0.43 size=0.12,0.55,0.12 color=fur_dark_brown;"
-     "box pos=-0.19,0.28,-0.43 size=0.12,0.55,0.12 color=fur_dark_brown;"
-     "box pos=0.19,0.28,-0.43 size=0.12,0.55,0.12 color=fur_dark_brown",
-     "box pos=0,0.45,0.1 size=0.5,0.55,1.4 color=fur_dark_brown", 50},
+     "boar_body pos=0,0.55,0;boar_neck pos=0,0.6,0.58 rot=80,0,0;boar_head "
+     "pos=0,0.6,0.75;boar_fore_leg pos=-0.19,0.275,0.43;boar_fore_shin "
+     "pos=-0.19,0.275,0.43;boar_hind_leg pos=-0.19,0.275,-0.43;boar_hind_shin "
+     "pos=-0.19,0.275,-0.43;boar_fore_leg pos=0.19,0.275,0.43;boar_fore_shin "
+     "pos=0.19,0.275,0.43;boar_hind_leg pos=0.19,0.275,-0.43;boar_hind_shin "
+     "pos=0.19,0.275,-0.43;boar_tail pos=0,0.6,-0.62;boar_tusks pos=0,0.5,0.95",
+     "boar_body_far pos=0,0.55,0;boar_neck_far pos=0,0.6,0.58 rot=80,0,0;boar_head_far "
+     "pos=0,0.6,0.75;boar_fore_leg_far pos=-0.19,0.275,0.43;boar_fore_shin_far "
+     "pos=-0.19,0.275,0.43;boar_hind_leg_far pos=-0.19,0.275,-0.43;boar_hind_shin_far "
+     "pos=-0.19,0.275,-0.43;boar_fore_leg_far pos=0.19,0.275,0.43;boar_fore_shin_far "
+     "pos=0.19,0.275,0.43;boar_hind_leg_far pos=0.19,0.275,-0.43;boar_hind_shin_far "
+     "pos=0.19,0.275,-0.43;boar_tail_far pos=0,0.6,-0.62",
+     50},
     {"wolf",
-     "box pos=0,0.6,0 size=0.35,0.36,1.1 color=fur_grey;wolf_head pos=0,0.8,0.72;"
-     "box pos=-0.13,0.3,0.4 size=0.1,0.6,0.1 color=fur_grey;"
-     "box pos=0.13,0.3,0.4 size=0.1,0.6,0.1 color=fur_grey;"
-     "box pos=-0.13,0.3,-0.4 size=0.1,0.6,0.1 color=fur_grey;"
-     "box pos=0.13,0.3,-0.4 size=0.1,0.6,0.1 color=fur_grey;"
-     "box pos=0,0.65,-0.75 size=0.08,0.08,0.4 rot=30,0,0 color=fur_grey",
-     "box pos=0,0.5,0.05 size=0.35,0.6,1.3 color=fur_grey", 50},
+     "wolf_body pos=0,0.6,0;wolf_neck pos=0,0.72,0.58 rot=50,0,0;wolf_head "
+     "pos=0,0.8,0.72;wolf_fore_leg pos=-0.13,0.3,0.4;wolf_fore_shin "
+     "pos=-0.13,0.3,0.4;wolf_hind_leg pos=-0.13,0.3,-0.4;wolf_hind_shin "
+     "pos=-0.13,0.3,-0.4;wolf_fore_leg pos=0.13,0.3,0.4;wolf_fore_shin "
+     "pos=0.13,0.3,0.4;wolf_hind_leg pos=0.13,0.3,-0.4;wolf_hind_shin pos=0.13,0.3,-0.4;wolf_tail "
+     "pos=0,0.65,-0.62",
+     "wolf_body_far pos=0,0.6,0;wolf_neck_far pos=0,0.72,0.58 rot=50,0,0;wolf_head_far "
+     "pos=0,0.8,0.72;wolf_fore_leg_far pos=-0.13,0.3,0.4;wolf_fore_shin_far "
+     "pos=-0.13,0.3,0.4;wolf_hind_leg_far pos=-0.13,0.3,-0.4;wolf_hind_shin_far "
+     "pos=-0.13,0.3,-0.4;wolf_fore_leg_far pos=0.13,0.3,0.4;wolf_fore_shin_far "
+     "pos=0.13,0.3,0.4;wolf_hind_leg_far pos=0.13,0.3,-0.4;wolf_hind_shin_far "
+     "pos=0.13,0.3,-0.4;wolf_tail_far pos=0,0.65,-0.62",
+     50},
     {"bear",
-     "box pos=0,0.9,0 size=0.85,0.54,1.8 color=fur_dark_brown;bear_head pos=0,1.15,1.1;"
-     "box pos=-0.32,0.45,0.65 size=0.16,0.9,0.16 color=fur_dark_brown;"
-     "box pos=0.32,0.45,0.65 size=0.16,0.9,0.16 color=fur_dark_brown;"
-     "box pos=-0.32,0.45,-0.65 size=0.16,0.9,0.16 color=fur_dark_brown;"
-     "box pos=0.32,0.45,-0.65 size=0.16,0.9,0.16 color=fur_dark_brown",
-     "box pos=0,0.65,0.1 size=0.85,1.1,2 color=fur_dark_brown", 60},
+     "bear_body pos=0,0.9,0;bear_neck pos=0,1.05,0.92 rot=80,0,0;bear_head "
+     "pos=0,1.15,1.1;bear_fore_leg pos=-0.32,0.45,0.65;bear_fore_shin "
+     "pos=-0.32,0.45,0.65;bear_hind_leg pos=-0.32,0.45,-0.65;bear_hind_shin "
+     "pos=-0.32,0.45,-0.65;bear_fore_leg pos=0.32,0.45,0.65;bear_fore_shin "
+     "pos=0.32,0.45,0.65;bear_hind_leg pos=0.32,0.45,-0.65;bear_hind_shin "
+     "pos=0.32,0.45,-0.65;bear_tail pos=0,1.0,-0.92",
+     "bear_body_far pos=0,0.9,0;bear_neck_far pos=0,1.05,0.92 rot=80,0,0;bear_head_far "
+     "pos=0,1.15,1.1;bear_fore_leg_far pos=-0.32,0.45,0.65;bear_fore_shin_far "
+     "pos=-0.32,0.45,0.65;bear_hind_leg_far pos=-0.32,0.45,-0.65;bear_hind_shin_far "
+     "pos=-0.32,0.45,-0.65;bear_fore_leg_far pos=0.32,0.45,0.65;bear_fore_shin_far "
+     "pos=0.32,0.45,0.65;bear_hind_leg_far pos=0.32,0.45,-0.65;bear_hind_shin_far "
+     "pos=0.32,0.45,-0.65;bear_tail_far pos=0,1.0,-0.92",
+     60},
     {"raptor",
-     "box pos=0,1.25,0 size=0.6,0.8,1.6 color=scales;box pos=0,1.6,0.75 size=0.2,0.5,0.2 "
-     "rot=30,0,0 color=scales;raptor_head pos=0,1.95,1.05;"
-     "box pos=-0.25,1.25,0.6 size=0.08,0.35,0.08 rot=40,0,0 color=scales;"
-     "box pos=0.25,1.25,0.6 size=0.08,0.35,0.08 rot=40,0,0 color=scales;"
-     "box pos=-0.25,0.6,-0.1 size=0.18,1.2,0.18 color=scales;"
-     "box pos=0.25,0.6,-0.1 size=0.18,1.2,0.18 color=scales;"
-     "box pos=0,1.3,-1.5 size=0.25,0.25,1.8 color=scales",
-     "box pos=0,1,0 size=0.6,1.8,1.8 color=scales;box pos=0,1.3,-1.4 size=0.25,0.25,1.6 "
-     "color=scales",
+     "raptor_body pos=0,1.25,0;raptor_neck pos=0,1.6,0.75 rot=30,0,0;raptor_head "
+     "pos=0,1.95,1.05;raptor_jaw pos=0,1.83,1.25;raptor_leg pos=-0.25,0.6,-0.1;raptor_leg "
+     "pos=0.25,0.6,-0.1;raptor_arm pos=-0.25,1.25,0.6 rot=40,0,0;raptor_arm pos=0.25,1.25,0.6 "
+     "rot=40,0,0;raptor_tail pos=0,1.3,-1.5",
+     "raptor_body_far pos=0,1.25,0;raptor_neck_far pos=0,1.6,0.75 rot=30,0,0;raptor_head_far "
+     "pos=0,1.95,1.05;raptor_jaw_far pos=0,1.83,1.25;raptor_leg_far "
+     "pos=-0.25,0.6,-0.1;raptor_leg_far pos=0.25,0.6,-0.1;raptor_arm_far pos=-0.25,1.25,0.6 "
+     "rot=40,0,0;raptor_arm_far pos=0.25,1.25,0.6 rot=40,0,0;raptor_tail_far pos=0,1.3,-1.5",
      60},
 
     // Vehicles and props.
@@ -368,7 +337,10 @@ constexpr Model kModels[] = {
 
 }  // namespace
 
+void RegisterCreatureMeshes();  // CreatureMeshes.cpp
+
 void RegisterBuiltInMeshes() {
+  RegisterCreatureMeshes();
   for (const Model& m : kModels) {
     std::string error;
     if (!MeshLibrary::Define(m.name, m.text, m.far, m.farPixels, &error))

@@ -31,7 +31,56 @@ float Wobble(int x, int z) {
 }
 
 Color Mix(const Color& a, const Color& b, float t) {
+  t = Clamp01(t);
   return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), 1};
+}
+
+// Smooth lumpy noise in 0..1 over sample (x, z), `size` samples a lump: patches of dry grass
+// and bare earth.
+float Patches(int x, int z, int size) {
+  const float fx = static_cast<float>(x) / static_cast<float>(size);
+  const float fz = static_cast<float>(z) / static_cast<float>(size);
+  const int ix = static_cast<int>(std::floor(fx)), iz = static_cast<int>(std::floor(fz));
+  const float u = fx - static_cast<float>(ix), v = fz - static_cast<float>(iz);
+  auto at = [](int i, int j) { return (Wobble(i * 7 + 3, j * 13 + 5) - 0.94f) / 0.12f; };
+  const float su = u * u * (3 - 2 * u), sv = v * v * (3 - 2 * v);
+  return Lerp(Lerp(at(ix, iz), at(ix + 1, iz), su), Lerp(at(ix, iz + 1), at(ix + 1, iz + 1), su),
+              sv);
+}
+
+constexpr Color kLushGrass{0.24f, 0.45f, 0.16f, 1};
+constexpr Color kForestFloor{0.20f, 0.33f, 0.14f, 1};
+constexpr Color kDryGrass{0.62f, 0.58f, 0.33f, 1};
+constexpr Color kEarth{0.45f, 0.35f, 0.23f, 1};
+constexpr Color kSand{0.80f, 0.70f, 0.50f, 1};
+constexpr Color kScrub{0.60f, 0.50f, 0.31f, 1};
+// The canyon's rock, laid down in beds a few metres thick.
+constexpr Color kStrata[] = {{0.64f, 0.33f, 0.20f, 1},
+                             {0.74f, 0.45f, 0.28f, 1},
+                             {0.56f, 0.28f, 0.18f, 1},
+                             {0.80f, 0.58f, 0.40f, 1},
+                             {0.68f, 0.38f, 0.24f, 1}};
+constexpr float kStratumMetres = 6;
+
+// The colour of the ground at a sample: by how high it lies in the field (0 the lowest, 1 the
+// highest), how steep it is (0 flat, 1 a cliff) and its patch noise. Green ground is a meadow
+// with forest above and rock on its steep sides; warm ground is a canyon of layered red rock
+// over a sandy floor.
+Color GroundColour(const Color& base, float height, float metres, float steep, float patch) {
+  if (base.r > base.g) {
+    const float bed = metres / kStratumMetres;
+    const auto layer = static_cast<size_t>(std::fmod(std::floor(bed), 5.0f) + 5) % 5;
+    const Color rock =
+        Mix(kStrata[layer], kStrata[(layer + 1) % 5], Clamp01((bed - std::floor(bed) - 0.8f) * 5));
+    Color flat = Mix(kSand, base, Clamp01(height * 5 - 0.2f));
+    flat = Mix(flat, kScrub, Clamp01((height - 0.5f) * 3) * (0.5f + 0.5f * patch));
+    return Mix(flat, rock, Clamp01((steep - 0.25f) * 2.5f));
+  }
+  Color c = Mix(kLushGrass, base, Clamp01(height * 3));
+  c = Mix(c, kForestFloor, Clamp01((height - 0.45f) * 4));
+  c = Mix(c, kDryGrass, Clamp01((patch - 0.55f) * 3) * (1 - Clamp01((height - 0.5f) * 4)));
+  c = Mix(c, kEarth, Clamp01((steep - 0.3f) * 3));
+  return Mix(c, kRock, Clamp01((steep - 0.55f) * 3));
 }
 
 }  // namespace
@@ -92,8 +141,18 @@ void TerrainRenderer::Rebuild(const HeightField* f) const {
   const float dx = f->CellX(), dz = f->CellZ();
   const float skirt = std::max(0.5f, std::fabs(f->size.y) * 0.05f);
 
-  // Colour per sample from the slope.
+  float lowest = sample(0, 0), highest = lowest;
+  for (int z = 0; z < resolution; ++z)
+    for (int x = 0; x < resolution; ++x) {
+      lowest = std::min(lowest, sample(x, z));
+      highest = std::max(highest, sample(x, z));
+    }
+  const float span = std::max(highest - lowest, 1e-3f);
+
+  // Colour and normal per sample, from its height and slope; corners of neighbouring cells share
+  // the normal, so the ground is shaded smooth.
   std::vector<Color> colours(needed);
+  std::vector<uint32_t> normals(needed);
   for (int z = 0; z < resolution; ++z)
     for (int x = 0; x < resolution; ++x) {
       const float sx = (sample(std::min(x + 1, cells), z) - sample(std::max(x - 1, 0), z)) /
@@ -101,10 +160,13 @@ void TerrainRenderer::Rebuild(const HeightField* f) const {
       const float sz = (sample(x, std::min(z + 1, cells)) - sample(x, std::max(z - 1, 0))) /
                        (dz * static_cast<float>(std::min(z + 1, cells) - std::max(z - 1, 0)));
       const float ny = 1.0f / std::sqrt(1 + sx * sx + sz * sz);
-      const float steep = Clamp01((0.85f - ny) / 0.2f);
-      Color c = Mix(builtColor_, kRock, steep);
+      const float steep = Clamp01((1 - ny) / 0.5f);
+      const float h = sample(x, z);
+      const Color c = GroundColour(builtColor_, (h - lowest) / span, h, steep, Patches(x, z, 5));
       const float w = Wobble(x, z);
-      colours[static_cast<size_t>(z * resolution + x)] = {c.r * w, c.g * w, c.b * w, 1};
+      const size_t i = static_cast<size_t>(z * resolution + x);
+      colours[i] = {c.r * w, c.g * w, c.b * w, 1};
+      normals[i] = PackNormal({-sx, 1, -sz});
     }
 
   for (int cz = 0; cz < cells; cz += kChunkCells)
@@ -134,7 +196,8 @@ void TerrainRenderer::Rebuild(const HeightField* f) const {
         for (int z : zs)
           for (int x : xs)
             mb.AddVertex({static_cast<float>(x) * dx, sample(x, z), static_cast<float>(z) * dz},
-                         colours[static_cast<size_t>(z * resolution + x)]);
+                         colours[static_cast<size_t>(z * resolution + x)],
+                         normals[static_cast<size_t>(z * resolution + x)]);
         const auto rows = static_cast<uint32_t>(zs.size());
         for (uint32_t r = 0; r + 1 < rows; ++r)
           for (uint32_t c = 0; c + 1 < w; ++c)
@@ -172,7 +235,8 @@ void TerrainRenderer::Rebuild(const HeightField* f) const {
             const int x = xs[e % w], z = zs[e / w];
             dropped.push_back(mb.AddVertex(
                 {static_cast<float>(x) * dx, sample(x, z) - skirt, static_cast<float>(z) * dz},
-                colours[static_cast<size_t>(z * resolution + x)]));
+                colours[static_cast<size_t>(z * resolution + x)],
+                normals[static_cast<size_t>(z * resolution + x)]));
           }
           const auto& top = edge.corners;
           for (size_t k = 0; k + 1 < top.size(); ++k) {

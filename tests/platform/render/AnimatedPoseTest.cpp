@@ -6,6 +6,7 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/core/Engine.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace platform {
 namespace {
@@ -18,19 +19,28 @@ float TurnAbout(const AnimatedPose::LocalPose& p, const Vec3& axis) {
 
 TEST(AnimatedPoseTest, ClipNamesPickTheMotion) {
   using P = AnimatedPose;
-  // Walking: diagonal legs swing together, the other pair the other way, about the hip.
+  // Walking: diagonal legs swing together about the hip, the other pair half a stride on. A
+  // stride starts with the foot reaching forward and ends with it pushed back.
+  const float stance = P::kStance;
   const auto fl = P::PoseOf("walk", "Leg FL", 0.25f), br = P::PoseOf("walk", "Leg BR", 0.25f);
-  const auto fr = P::PoseOf("walk", "Leg FR", 0.25f);
-  EXPECT_GT(TurnAbout(fl, Vec3::Right()), 15);
+  EXPECT_NEAR(TurnAbout(P::PoseOf("walk", "Leg FL", 0), Vec3::Right()), -P::kStrideDegrees, 1e-3f);
+  EXPECT_NEAR(TurnAbout(P::PoseOf("walk", "Leg FL", stance - 1e-4f), Vec3::Right()),
+              P::kStrideDegrees, 0.1f);
   EXPECT_NEAR(TurnAbout(br, Vec3::Right()), TurnAbout(fl, Vec3::Right()), 1e-3f);
-  EXPECT_NEAR(TurnAbout(fr, Vec3::Right()), -TurnAbout(fl, Vec3::Right()), 1e-3f);
+  EXPECT_NEAR(TurnAbout(P::PoseOf("walk", "Leg FR", 0.25f), Vec3::Right()),
+              TurnAbout(P::PoseOf("walk", "Leg FL", 0.75f), Vec3::Right()), 1e-3f);
   EXPECT_EQ(fl.pivot, (Vec3{0, 0.5f, 0}));
   // Looping clips keep moving past 1.
   EXPECT_NEAR(TurnAbout(P::PoseOf("walk", "Leg FL", 1.25f), Vec3::Right()),
               TurnAbout(fl, Vec3::Right()), 1e-2f);
   // Running swings further than walking.
-  EXPECT_GT(TurnAbout(P::PoseOf("Run", "Leg FL", 0.25f), Vec3::Right()),
-            TurnAbout(fl, Vec3::Right()) * 1.5f);
+  EXPECT_GT(std::fabs(TurnAbout(P::PoseOf("Run", "Leg FL", 0), Vec3::Right())),
+            P::kStrideDegrees * 1.5f);
+  // Words count where they begin a word of the name: the dinosaurs' "IdleAtk1" stands about,
+  // "eat" grazes with the head down.
+  EXPECT_NEAR(TurnAbout(P::PoseOf("IdleAtk1", "Head", 0.5f), Vec3::Right()), 0, 1e-3f);
+  EXPECT_GT(TurnAbout(P::PoseOf("eat", "Head", 0.5f), Vec3::Right()), 30);
+  EXPECT_GT(TurnAbout(P::PoseOf("Boar_Eat", "Head", 0.5f), Vec3::Right()), 30);
 
   // Dying: the model falls on its side and stays there.
   EXPECT_NEAR(TurnAbout(P::PoseOf("death", "", 1), Vec3::Forward()), 88, 0.5f);
@@ -133,6 +143,34 @@ TEST_F(AnimatedPoseModelTest, ShowsWhatTheClipPlayerPlays) {
   animation_->Stop();
   engine_.RunFrame();
   EXPECT_TRUE(pose_->movedObjects().empty());
+}
+
+// Limbs swing from the top of what is drawn of them, and head and neck bend together from the
+// model's bend point (the base of the neck), however each is placed, turned or scaled.
+TEST_F(AnimatedPoseModelTest, PartsTurnAboutTheirJoints) {
+  deer_->transform().Find("Leg FL")->object().AddComponent<MeshRenderer>()->SetMesh(
+      "box:0.1,0.6,0.1");
+  Transform& head = *deer_->transform().Find("Head");
+  head.SetLocalPosition({0, 1.6f, 0.85f});
+  head.SetLocalScale({1.3f, 1.3f, 1.3f});
+  SceneObject* neck = engine_.scene().CreateObject("Neck", &deer_->transform());
+  neck->transform().SetLocalPosition({0, 1.33f, 0.72f});
+  neck->transform().SetLocalRotation(Quat::Euler(30, 0, 0));
+  const Vec3 bend{0, 1.13f, 0.6f};
+  pose_->bendPoint = bend;
+  ASSERT_TRUE(animation_->Play("walk"));
+  engine_.RunFrames(10);
+  ASSERT_TRUE(Moved("Leg FL"));
+  EXPECT_TRUE(Approximately(Moved("Leg FL")->pose.pivot, {0, 0.3f, 0}));
+  // The bend point, taken from each part's space back to the model's, is where it was.
+  for (const char* name : {"Head", "Neck"}) {
+    SCOPED_TRACE(name);
+    const AnimatedPose::MovedObject* m = Moved(name);
+    ASSERT_TRUE(m);
+    const Transform& t = deer_->transform().Find(name)->object().transform();
+    EXPECT_TRUE(Approximately(
+        t.localPosition() + t.localRotation() * Vec3::Scale(t.localScale(), m->pose.pivot), bend));
+  }
 }
 
 }  // namespace

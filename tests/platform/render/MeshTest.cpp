@@ -167,8 +167,8 @@ TEST(MeshTest, BuiltInModelsBuildAndTheirFarVersionsAreCheaper) {
   LogCapture log;
   const std::vector<std::string> names = MeshLibrary::Names();
   for (const char* expected :
-       {"tree pine", "tree oak", "rock", "deer", "deer head", "antlers", "boar", "wolf", "bear",
-        "raptor", "rifle", "jeep", "helicopter", "guard head", "prisoner head"})
+       {"tree pine", "tree oak", "rock", "deer", "deer head", "deer antlers", "boar", "wolf",
+        "bear", "raptor", "rifle", "jeep", "helicopter", "guard head", "prisoner head"})
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
   for (const std::string& name : names) {
     if (name.rfind("test ", 0) == 0) continue;

@@ -325,7 +325,7 @@ TEST_F(RenderSystemTest, PosesMoveTheDrawnPartsOnly) {
   const Vec3 rest = at(Draw());
   EXPECT_TRUE(Approximately(rest, {-0.2f, 0.5f, 0.5f}));
   anim->Play("walk");
-  engine_.RunFrames(15);
+  engine_.RunFrames(2);  // a stride starts with the leg reaching out
   const Vec3 swung = at(Draw());
   // Turned about its top: the top stays, the middle swings along the body.
   EXPECT_GT(std::fabs(swung.z - rest.z), 0.1f);

@@ -1,6 +1,8 @@
 """The prefabs: the animals and their hit zones, the walking and charging dinosaurs, the guards
 and their prisoner, the player's rig, the jeep and the helicopter."""
 
+import math
+
 from . import guns
 from .rifle_display import bolt, scope
 from .basics import (ANIMAL_TAG, ATTACKER_TAG, COUNT_MARKER, EYE_HEIGHT, GUARD_TAG,
@@ -20,8 +22,9 @@ class Zone:
     """One hit zone: its collider, and the model part it carries (drawn on the same object)."""
 
     def __init__(self, name, position, collider, *, visual=None, material=None, rotation=None,
-                 scale=None, head=False, children=None):
+                 scale=None, head=False, children=None, tilt=0):
         self.name = name
+        self.tilt = tilt  # degrees the zone leans forward (a neck)
         self.position = position
         self.collider = collider  # ("box", w, h, d) | ("sphere", r) | ("capsule", r, h)
         # A mesh name; None draws the collider's shape; False draws nothing here (the head's
@@ -32,6 +35,29 @@ class Zone:
         self.scale = scale
         self.head = head
         self.children = children or []
+
+
+def bend_point(neck, tilt, length):
+    """The base of a neck `length` long centred at `neck` and leaning `tilt` degrees forward."""
+    t = math.radians(tilt)
+    return (neck[0], neck[1] - 0.5 * length * math.cos(t), neck[2] - 0.5 * length * math.sin(t))
+
+
+# How the drawn legs move (the renderer's walk): each leg swings STRIDE_DEGREES either way in a
+# walk and RUN_SWING times that in a run, its foot on the ground for STANCE of every stride and
+# moving back at an even pace. A clip as long as one stride then walks the animal at
+# 2 * leg * sin(swing) / (STANCE * length) metres a second: lengths made from the speeds below
+# keep the feet from sliding.
+STRIDE_DEGREES, RUN_SWING, STANCE = 25.0, 1.8, 0.6
+
+
+def stride_seconds(leg, speed, swing_degrees):
+    return 2 * leg * math.sin(math.radians(swing_degrees)) / (STANCE * speed)
+
+
+def gait_clip(word, leg, speed, run):
+    swing = STRIDE_DEGREES * (RUN_SWING if run else 1)
+    return "%s:%s:loop" % (word, num(stride_seconds(leg, speed, swing), 3))
 
 
 def collider_component(collider):
@@ -55,7 +81,7 @@ def collider_mesh(collider, material):
 
 class Species:
     def __init__(self, name, *, cry, clips, death, hit, run, zones, extras=(), attacker=False,
-                 walk="walk", rest="idle"):
+                 walk="walk", rest="idle", bend=None, leg=None):
         self.name = name
         self.cry = cry
         self.clips = clips  # [default, ...]
@@ -67,6 +93,12 @@ class Species:
         self.zones = zones
         self.extras = extras  # drawn parts that are not struck: tails, bones
         self.attacker = attacker
+        if bend is None:
+            neck = next(z for z in zones if z.name == "Neck")
+            bend = bend_point(neck.position, neck.tilt, neck.collider[2])
+        self.bend = bend  # where head and neck bend from when grazing
+        # Hip to foot, metres: how far a stride carries it.
+        self.leg = leg or next(z.collider[2] for z in zones if z.name == "Leg FL")
 
 
 def zone_object(species, zone, material):
@@ -98,22 +130,35 @@ def part_object(part):
                components=[mesh(visual, material)])
 
 
-def quadruped_zones(*, body_y, body, head, head_r, head_mesh, neck, neck_r, neck_h, neck_tilt,
+def quadruped_zones(*, look, body_y, body, head, head_r, neck, neck_r, neck_h, neck_tilt,
                     leg_x, leg_z, leg_h, leg_w, head_scale=None, head_parts=()):
+    """The zones of a four-legged animal, each drawn by the built-in part of `look` ("deer":
+    "deer body", "deer fore leg"...). A leg is drawn to the knee at its middle; its shin is a
+    part of its own that bends there."""
     legs = []
     for corner, sx, sz in (("FL", -1, 1), ("FR", 1, 1), ("BL", -1, -1), ("BR", 1, -1)):
+        kind = "fore" if sz > 0 else "hind"
         legs.append(Zone("Leg " + corner, (sx * leg_x, leg_h / 2, sz * leg_z),
-                         ("box", leg_w, leg_h, leg_w)))
+                         ("box", leg_w, leg_h, leg_w), visual="%s %s leg" % (look, kind),
+                         children=[("Shin " + corner, (0, 0, 0), "%s %s shin" % (look, kind),
+                                    None)]))
     return [
-        Zone("Body", (0, body_y, 0), ("box",) + tuple(body)),
+        Zone("Body", (0, body_y, 0), ("box",) + tuple(body), visual=look + " body"),
         Zone("Neck", neck, ("capsule", neck_r, neck_h), rotation=euler(neck_tilt, 0),
-             visual=False, head=True),
-        Zone("Head", head, ("sphere", head_r), visual=head_mesh, head=True,
+             visual=look + " neck", head=True, tilt=neck_tilt),
+        Zone("Head", head, ("sphere", head_r), visual=look + " head", head=True,
              scale=[head_scale] * 3 if head_scale else None, children=list(head_parts)),
     ] + legs
 
 
-def deer_like(name, k, *, cry):
+def ears(look, at, spread, tilt=55):
+    """Two ears on the head, turned out from its crown."""
+    x, y, z = at
+    return [("Ear L", (-x, y, z), look + " ear", None, euler(-10, 0, tilt)),
+            ("Ear R", (x, y, z), look + " ear", None, euler(-10, 0, -tilt))]
+
+
+def deer_like(name, k, *, cry, look):
     """The deer's shape at `k` times its size (the elk is a big deer)."""
     def s(*p):
         return tuple(k * c for c in p)
@@ -121,15 +166,16 @@ def deer_like(name, k, *, cry):
     return Species(name, cry=cry, clips=["walk", "death", "hit", "run", "idle"],
                    death="death", hit="hit", run="run",
                    zones=quadruped_zones(
-                       body_y=k * 1.0, body=s(0.45, 0.6, 1.4), head=s(0, 1.6, 0.85),
-                       head_r=0.16, head_mesh="deer head", head_scale=num(k) if k != 1 else None,
-                       head_parts=[("Antlers", (0, 0.25, -0.05), "antlers", None)],
+                       look=look, body_y=k * 1.0, body=s(0.45, 0.6, 1.4), head=s(0, 1.6, 0.85),
+                       head_r=0.16, head_scale=num(k) if k != 1 else None,
+                       head_parts=[("Antlers", (0, 0.1, -0.05), look + " antlers", None)]
+                       + ears(look, (0.07, 0.08, -0.06), 1),
                        neck=s(0, 1.33, 0.72), neck_r=k * 0.09, neck_h=k * 0.45, neck_tilt=30,
-                       leg_x=k * 0.17, leg_z=k * 0.5, leg_h=k * 1.0, leg_w=k * 0.1),
-                   extras=[("Tail", s(0, 1.05, -0.72), "tail", None)])
+                       leg_x=k * 0.17, leg_z=k * 0.5, leg_h=k * 1.0, leg_w=k * 0.12),
+                   extras=[("Tail", s(0, 1.05, -0.72), look + " tail", None)])
 
 
-def raptor_like(name, k, *, head_bone, skin, attacker):
+def raptor_like(name, k, *, look, head_bone, attacker):
     """A two-legged hunter at `k` times the raptor's size. With `head_bone` the head zone
     "Headcollider" starts beside the skeleton's "head" and rides on it once the level runs.
 
@@ -146,77 +192,75 @@ def raptor_like(name, k, *, head_bone, skin, attacker):
     head = Zone("Headcollider", head_at, ("sphere", 0.21), visual=False if head_bone else None,
                 head=True, scale=[num(k)] * 3 if (k != 1 and not head_bone) else None)
     if not head_bone:
-        head.visual = "raptor head"
-        head.children = [("Jaw", (0, -0.12, 0.2), "jaw", None)]
+        head.visual = look + " head"
+        head.children = [("Jaw", (0, -0.09, 0.04), look + " jaw", None)]
     neck_at, neck_tilt = s(0, 1.6, 0.75), euler(30, 0)
-    zones = [Zone("Deathcollider", s(0, 1.25, 0), ("box",) + s(0.6, 0.8, 1.6), material=skin)]
+    zones = [Zone("Deathcollider", s(0, 1.25, 0), ("box",) + s(0.6, 0.8, 1.6),
+                  visual=look + " body")]
     if not attacker:
         zones.append(Zone("Neck", neck_at, ("capsule", k * 0.11, k * 0.55), rotation=neck_tilt,
-                          material=skin, head=True))
-    limbs = [("Leg L", s(-0.25, 0.6, -0.1), s(0.18, 1.2, 0.18)),
-             ("Leg R", s(0.25, 0.6, -0.1), s(0.18, 1.2, 0.18)),
-             ("Tail", s(0, 1.3, -1.5), s(0.25, 0.25, 1.8))]
+                          visual=look + " neck", head=True))
+    limbs = [("Leg L", s(-0.25, 0.6, -0.1), s(0.18, 1.2, 0.18), look + " leg"),
+             ("Leg R", s(0.25, 0.6, -0.1), s(0.18, 1.2, 0.18), look + " leg"),
+             ("Tail", s(0, 1.3, -1.5), s(0.25, 0.25, 1.8), look + " tail")]
     zones.append(head)
     extras = [
-        ("Arm L", s(-0.25, 1.25, 0.6), "box:%s,%s,%s" % s(0.08, 0.35, 0.08), skin,
-         euler(40, 0)),
-        ("Arm R", s(0.25, 1.25, 0.6), "box:%s,%s,%s" % s(0.08, 0.35, 0.08), skin,
-         euler(40, 0)),
+        ("Arm L", s(-0.25, 1.25, 0.6), look + " arm", None, euler(40, 0)),
+        ("Arm R", s(0.25, 1.25, 0.6), look + " arm", None, euler(40, 0)),
     ]
     if attacker:
-        extras.append(("Neck", neck_at, "capsule:%s,%s" % (num(2 * k * 0.11, 3), num(k * 0.55, 3)),
-                       skin, neck_tilt))
-        extras += [(name, at, "box:%s,%s,%s" % size, skin) for name, at, size in limbs]
+        extras.append(("Neck", neck_at, look + " neck", None, neck_tilt))
+        extras += [(name, at, visual, None) for name, at, size, visual in limbs]
     else:
-        zones += [Zone(name, at, ("box",) + size, material=skin) for name, at, size in limbs]
+        zones += [Zone(name, at, ("box",) + size, visual=visual)
+                  for name, at, size, visual in limbs]
     if head_bone:
-        extras.append(("head", head_at, "raptor head", None))
+        extras.append(("head", head_at, look + " head", None))
     return Species(name, cry="dino roar",
                    clips=["IdleAtk1", "Walk", "Run", "Death", "Hit", "Attack"],
+                   bend=bend_point(neck_at, 30, k * 0.55), leg=k * 1.2,
                    death="Death", hit="Hit", run="Run", walk="Walk", rest="IdleAtk1",
                    zones=zones, extras=extras, attacker=attacker)
 
 
 SPECIES = {
-    "Deer": deer_like("Deer", 1.0, cry="deer cry"),
+    "Deer": deer_like("Deer", 1.0, cry="deer cry", look="deer"),
     # The elk has no call of its own yet; it bellows like the deer.
-    "Elk": deer_like("Elk", 1.3, cry="deer cry"),
+    "Elk": deer_like("Elk", 1.3, cry="deer cry", look="elk"),
     "Boar": Species("Boar", cry="boar cry", clips=["walk", "death", "hit", "run", "eat"],
                     death="death", hit="hit", run="run", rest="eat",
                     zones=quadruped_zones(
-                        body_y=0.55, body=(0.5, 0.33, 1.2), head=(0, 0.6, 0.75), head_r=0.17,
-                        head_mesh="boar head",
-                        head_parts=[("Tusks", (0, -0.1, 0.2), "tusks", None)],
+                        look="boar", body_y=0.55, body=(0.5, 0.33, 1.2), head=(0, 0.6, 0.75),
+                        head_r=0.17, head_parts=[("Tusks", (0, -0.1, 0.2), "boar tusks", None)],
                         neck=(0, 0.6, 0.58), neck_r=0.14, neck_h=0.36, neck_tilt=80,
                         leg_x=0.19, leg_z=0.43, leg_h=0.55, leg_w=0.12),
-                    extras=[("Tail", (0, 0.6, -0.62), "tail", "fur dark brown")]),
+                    extras=[("Tail", (0, 0.6, -0.62), "boar tail", None)]),
     # The wolf has no howl of its own yet; the bear's growl stands in.
     "Wolf": Species("Wolf", cry="bear roar", clips=["walk", "death", "hit", "run", "idle"],
                     death="death", hit="hit", run="run",
                     zones=quadruped_zones(
-                        body_y=0.6, body=(0.35, 0.36, 1.1), head=(0, 0.8, 0.72), head_r=0.13,
-                        head_mesh="wolf head", neck=(0, 0.72, 0.58), neck_r=0.08, neck_h=0.3,
+                        look="wolf", body_y=0.6, body=(0.35, 0.38, 1.1), head=(0, 0.8, 0.72),
+                        head_r=0.13, neck=(0, 0.72, 0.58), neck_r=0.08, neck_h=0.3,
                         neck_tilt=50, leg_x=0.13, leg_z=0.4, leg_h=0.6, leg_w=0.1),
-                    extras=[("Tail", (0, 0.65, -0.75), "box:0.08,0.08,0.4", "fur grey",
-                             euler(30, 0))]),
+                    extras=[("Tail", (0, 0.65, -0.75), "wolf tail", None)]),
     "Bear": Species("Bear", cry="bear roar", clips=["walk", "death", "hit", "run", "idle"],
                     death="death", hit="hit", run="run",
                     zones=quadruped_zones(
-                        body_y=0.9, body=(0.85, 0.54, 1.8), head=(0, 1.15, 1.1), head_r=0.21,
-                        head_mesh="bear head", neck=(0, 1.05, 0.92), neck_r=0.2, neck_h=0.45,
-                        neck_tilt=80, leg_x=0.32, leg_z=0.65, leg_h=0.9, leg_w=0.16),
-                    extras=[("Tail", (0, 1.0, -0.92), "tail", "fur dark brown")]),
+                        look="bear", body_y=0.9, body=(0.85, 0.54, 1.8), head=(0, 1.15, 1.1),
+                        head_r=0.21, neck=(0, 1.05, 0.92), neck_r=0.2, neck_h=0.45,
+                        neck_tilt=80, leg_x=0.32, leg_z=0.65, leg_h=0.9, leg_w=0.18),
+                    extras=[("Tail", (0, 1.0, -0.92), "bear tail", None)]),
     # The two dinosaurs, as the ones that charge once hit...
-    "Deinonychus": raptor_like("Deinonychus", 1.0, head_bone=True, skin="scales",
+    "Deinonychus": raptor_like("Deinonychus", 1.0, look="raptor", head_bone=True,
                                attacker=True),
-    "Allosaurus": raptor_like("Allosaurus", 1.8, head_bone=False, skin="scales olive",
+    "Allosaurus": raptor_like("Allosaurus", 1.8, look="allosaurus", head_bone=False,
                               attacker=True),
 }
 # ... and as the ones that walk their paths and die at the first hit, like any animal.
 WALKING_DINOSAURS = {
-    "Deinonychus": raptor_like("Deinonychus", 1.0, head_bone=True, skin="scales",
+    "Deinonychus": raptor_like("Deinonychus", 1.0, look="raptor", head_bone=True,
                                attacker=False),
-    "Allosaurus": raptor_like("Allosaurus", 1.8, head_bone=False, skin="scales olive",
+    "Allosaurus": raptor_like("Allosaurus", 1.8, look="allosaurus", head_bone=False,
                               attacker=False),
 }
 
@@ -227,8 +271,22 @@ ANIMAL_MATERIALS = {"Deer": "fur", "Elk": "fur brown", "Boar": "fur dark brown",
 ANIMALS = ["Deer", "Elk", "Boar", "Wolf", "Bear"]
 
 
-def attacker_animator():
-    states = [{"name": n, "clip": n} for n in
+def clip_of(species, word):
+    """The clip `word` plays for `species`: its walk and run last one stride each."""
+    if word not in (species.walk, species.run):
+        return word
+    leg = species.leg
+    walking, running = SPEEDS[species.name]
+    run = word == species.run
+    return gait_clip(word, leg, running if run else walking, run)
+
+
+def clips_of(species):
+    return [clip_of(species, c) for c in species.clips]
+
+
+def attacker_animator(species):
+    states = [{"name": n, "clip": clip_of(species, n)} for n in
               ("IdleAtk1", "Walk", "Run", "RunJumpStart", "Attack", "R_AttackMidAir", "Back",
                "Death", "Hit")]
     transitions = [
@@ -267,14 +325,15 @@ def count_marker(height):
 
 def animal_prefab(species):
     zones, extras, effects = hunted_parts(species)
+    clips = clips_of(species)
     components = [
-        {"type": "Animation", "clips": species.clips, "clip": species.clips[0]},
-        {"type": "AnimatedPose"},
+        {"type": "Animation", "clips": clips, "clip": clips[0]},
+        {"type": "AnimatedPose", "bendPoint": vec(*species.bend, places=3)},
         audio(species.cry),
     ]
     if species.attacker:
         walking, running = SPEEDS[species.name]
-        components.insert(1, attacker_animator())
+        components.insert(1, attacker_animator(species))
         # Stands still until its first hit switches the charge on.
         components.append({"type": "AttackerMove", "enabled": False, "Speed": running,
                            "animation_name_walking": species.run, "attack_anim": "Attack"})
@@ -293,8 +352,8 @@ def walking_dinosaur_prefab(species):
     the first hit. The player turns toward it at the start of its level."""
     zones, extras, effects = hunted_parts(species)
     components = [
-        {"type": "Animation", "clips": species.clips, "clip": species.walk},
-        {"type": "AnimatedPose"},
+        {"type": "Animation", "clips": clips_of(species), "clip": clip_of(species, species.walk)},
+        {"type": "AnimatedPose", "bendPoint": vec(*species.bend, places=3)},
         audio(species.cry),
     ]
     height = species.zones[0].position[1]
@@ -328,24 +387,24 @@ def pro_variant(species, prefab=None):
 # clear of the torso and the legs clear of each other, so limbs that are not joined never start
 # inside one another.
 # (name, parent, centre relative to the parent, collider, mesh part, damage share, material)
+# The mesh part is the built-in "<look> <part>" ("guard torso", "prisoner head").
 HUMAN_LIMBS = [
-    ("Hips", None, (0, 0.95, 0), ("box", 0.34, 0.22, 0.2), 1.0, "trousers"),
-    ("Torso", "Hips", (0, 0.37, 0), ("box", 0.4, 0.52, 0.24), 1.0, "uniform"),
+    ("Hips", None, (0, 0.95, 0), ("box", 0.34, 0.22, 0.2), 1.0, "hips"),
+    ("Torso", "Hips", (0, 0.37, 0), ("box", 0.4, 0.52, 0.24), 1.0, "torso"),
     ("Head", "Hips/Torso", (0, 0.41, 0), ("sphere", 0.12), 1.0, "head"),
-    ("Arm L", "Hips/Torso", (-0.27, 0.11, 0), ("box", 0.1, 0.3, 0.1), 1.0, "uniform"),
-    ("Forearm L", "Hips/Torso/Arm L", (0, -0.29, 0), ("box", 0.09, 0.28, 0.09), 0.4, "uniform"),
-    ("Arm R", "Hips/Torso", (0.27, 0.11, 0), ("box", 0.1, 0.3, 0.1), 1.0, "uniform"),
-    ("Forearm R", "Hips/Torso/Arm R", (0, -0.29, 0), ("box", 0.09, 0.28, 0.09), 0.4, "uniform"),
-    ("Leg L", "Hips", (-0.1, -0.33, 0), ("box", 0.14, 0.42, 0.14), 0.6, "trousers"),
-    ("Shin L", "Hips/Leg L", (0, -0.42, 0), ("box", 0.12, 0.42, 0.12), 0.4, "boots"),
-    ("Leg R", "Hips", (0.1, -0.33, 0), ("box", 0.14, 0.42, 0.14), 0.6, "trousers"),
-    ("Shin R", "Hips/Leg R", (0, -0.42, 0), ("box", 0.12, 0.42, 0.12), 0.4, "boots"),
+    ("Arm L", "Hips/Torso", (-0.27, 0.11, 0), ("box", 0.1, 0.3, 0.1), 1.0, "arm"),
+    ("Forearm L", "Hips/Torso/Arm L", (0, -0.29, 0), ("box", 0.09, 0.28, 0.09), 0.4, "forearm"),
+    ("Arm R", "Hips/Torso", (0.27, 0.11, 0), ("box", 0.1, 0.3, 0.1), 1.0, "arm"),
+    ("Forearm R", "Hips/Torso/Arm R", (0, -0.29, 0), ("box", 0.09, 0.28, 0.09), 0.4, "forearm"),
+    ("Leg L", "Hips", (-0.1, -0.33, 0), ("box", 0.14, 0.42, 0.14), 0.6, "thigh"),
+    ("Shin L", "Hips/Leg L", (0, -0.42, 0), ("box", 0.12, 0.42, 0.12), 0.4, "shin"),
+    ("Leg R", "Hips", (0.1, -0.33, 0), ("box", 0.14, 0.42, 0.14), 0.6, "thigh"),
+    ("Shin R", "Hips/Leg R", (0, -0.42, 0), ("box", 0.12, 0.42, 0.12), 0.4, "shin"),
 ]
 LIMB_MASSES = {"Hips": 12, "Torso": 15, "Head": 4, "Arm": 2.5, "Forearm": 1.8, "Leg": 6,
                "Shin": 4}
-GUARD_LOOK = {"uniform": "camouflage", "trousers": "cloth", "boots": "black", "head": "guard head"}
-PRISONER_LOOK = {"uniform": "orange", "trousers": "orange", "boots": "dark brown",
-                 "head": "prisoner head"}
+GUARD_LOOK = "guard"
+PRISONER_LOOK = "prisoner"
 # Where the chest is, for aiming at a guard.
 CHEST_HEIGHT = 1.3
 # Head shots carry this zone code; bullets of the rifle take 100 points, so a shot to the head,
@@ -355,6 +414,7 @@ HEAD_SUFFIX, BODY_SUFFIX = 2, 1
 # How far a guard sees the others around it (its watch volume), metres.
 WATCH_RADIUS = 6.0
 GUARD_SPEED = 1.6  # walking a round, metres per second
+PRISONER_SPEED = 1.2  # walking free
 
 
 def limb_joint_anchor(centre, collider):
@@ -365,12 +425,12 @@ def limb_joint_anchor(centre, collider):
 
 
 def human_limbs(look, *, struck, carried=None):
-    """The limbs as a tree of objects, each drawn in its colours. `struck`: the guard's limbs,
+    """The limbs as a tree of objects, each drawn by the built-in part of `look`. `struck`: the guard's limbs,
     with their bodies, joints and zones; otherwise drawn parts only (the prisoner). `carried`:
     drawn objects to hang under a limb, by the limb's name."""
     made = {}
     roots = []
-    for name, parent, centre, collider, share, colour in HUMAN_LIMBS:
+    for name, parent, centre, collider, share, part in HUMAN_LIMBS:
         components = []
         if struck:
             mass = LIMB_MASSES[name.split(" ")[0]]
@@ -387,8 +447,7 @@ def human_limbs(look, *, struck, carried=None):
                 "damageManage": ref(":DamageManager"), "RootObject": ref(""),
                 "ParticleHit": ref("Effects/Blood"), "DecayFX": ref("Effects/Wound"),
                 "DecayDuration": 10, "Sounds": ["strike body"]})
-        components.append(mesh(look[colour]) if colour == "head"
-                          else collider_mesh(collider, look[colour]))
+        components.append(mesh("%s %s" % (look, part)))
         o = obj(name, tag=SPOOKED_TAG if struck else None, position=vec(*centre, places=3),
                 components=components, children=(carried or {}).get(name))
         made[(parent + "/" if parent else "") + name] = o
@@ -399,8 +458,13 @@ def human_limbs(look, *, struck, carried=None):
     return roots
 
 
-def human_animator(*, fire):
-    states = [{"name": "Idle", "clip": "Idle"}, {"name": "Walk", "clip": "Walk"}]
+# Hip to foot of the limbs above: the top of the thigh over the ground.
+HUMAN_LEG = 0.83
+
+
+def human_animator(*, fire, speed):
+    states = [{"name": "Idle", "clip": "Idle"},
+              {"name": "Walk", "clip": gait_clip("Walk", HUMAN_LEG, speed, False)}]
     if fire:
         states += [{"name": "Fire", "clip": "Fire:0.45:loop"},
                    {"name": "death", "clip": "death"}]
@@ -415,15 +479,15 @@ def guard_prefab():
         obj("Wound", components=[mesh("sphere:0.06", "blood")]),
     ])
     # The carbine in the right hand has no collider of its own.
-    carbine = obj("Carbine", position=vec(0.02, -0.1, 0.12), rotation=euler(-60, 0),
-                  components=[mesh("rifle")])
+    carbine = obj("Carbine", position=vec(0.02, -0.16, 0.12), rotation=euler(-60, 0),
+                  components=[mesh("rifle nightjar")])
     limbs = human_limbs(GUARD_LOOK, struck=True, carried={"Forearm R": [carbine]})
     return {"object": obj("Guard", tag=GUARD_TAG, layer=IGNORE_RAYCAST_LAYER, components=[
         {"type": "CharacterController", "radius": 0.35, "height": 1.8, "center": vec(0, 0.9, 0)},
         # Whoever stands in here sees this guard die.
         {"type": "SphereCollider", "isTrigger": True, "radius": WATCH_RADIUS,
          "center": vec(0, 1, 0)},
-        human_animator(fire=True),
+        human_animator(fire=True, speed=GUARD_SPEED),
         {"type": "AnimatedPose"},
         {"type": "Enemy", "Speed": GUARD_SPEED},
         {"type": "WatchedBy"},
@@ -436,10 +500,10 @@ def guard_prefab():
 def prisoner_prefab():
     """The guards' prisoner: it walks free, one waypoint at a time, when its guard dies."""
     return {"object": obj("Prisoner", components=[
-        human_animator(fire=False),
+        human_animator(fire=False, speed=PRISONER_SPEED),
         {"type": "AnimatedPose"},
         # Switched on by the story's ending, after its guard has set it walking.
-        {"type": "guidance", "enabled": False, "Speed": 1.2},
+        {"type": "guidance", "enabled": False, "Speed": PRISONER_SPEED},
     ], children=human_limbs(PRISONER_LOOK, struck=False))}
 
 
