@@ -104,7 +104,19 @@ void main() {
     light += uPointColor[i] * k * max(dot(n, l), 0.0);
   }
   vec3 albedo = vColor.rgb;
-  if (uGround == 1) albedo *= 1.0 + 0.45 * groundDetail((vRelative + uEye).xz);
+  if (uGround == 1) {
+    vec3 world = vRelative + uEye;
+    albedo *= 1.0 + 0.3 * groundDetail(world.xz);
+    // Warm steep ground (the canyon's walls) shows its rock in beds a few metres thick, wavering
+    // a little along the wall.
+    float warm = clamp((vColor.r - vColor.g) * 5.0 - 0.3, 0.0, 1.0);
+    float steep = clamp((0.985 - n.y) * 8.0, 0.0, 1.0);
+    float bed = world.y * 0.2 + 0.8 * noise(world.xz * 0.015);
+    float layer = fract(bed);
+    float band = 0.85 + 0.25 * smoothstep(0.0, 0.08, layer) * (1.0 - smoothstep(0.6, 0.7, layer)) +
+                 0.12 * sin(floor(bed) * 2.3);
+    albedo = mix(albedo, albedo * band * vec3(1.06, 0.94, 0.88), warm * steep);
+  }
   fragColor = vec4(mix(uFogColor, albedo * light, vFog), vColor.a);
 }
 )";
@@ -133,6 +145,23 @@ uniform float uGain;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 out vec4 fragColor;
+float hash(vec2 p) {
+  return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+float noise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x),
+             mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+// Fair-weather clouds on a layer high above: how much of the sky they cover at `dir` (a
+// greyer sky is more overcast).
+float clouds(vec3 dir, float overcast) {
+  vec2 p = dir.xz / max(dir.y, 0.04) * 1.6;
+  float c = 0.5 * noise(p) + 0.3 * noise(p * 2.3 + 7.1) + 0.2 * noise(p * 5.1 + 3.3);
+  return smoothstep(0.55 - 0.3 * overcast, 0.8 - 0.2 * overcast, c) * smoothstep(0.0, 0.12, dir.y);
+}
 void main() {
   vec3 dir = normalize(uForward + vNdc.x * uTan.x * uRight + vNdc.y * uTan.y * uUp);
   float h = dir.y;
@@ -140,7 +169,14 @@ void main() {
   vec3 horizon = mix(uSkyColor, vec3(1.0), 0.3);
   vec3 c = mix(horizon, zenith, pow(clamp(h, 0.0, 1.0), 0.6));
   if (h < 0.0) c = mix(horizon, uSkyColor * 0.7, clamp(-h * 3.0, 0.0, 1.0));
+  // Grey skies carry more cloud; lit from the sun's side, shaded beneath.
+  float grey = 1.0 - clamp((uSkyColor.b - uSkyColor.r) * 2.5, 0.0, 1.0);
+  float cover = clouds(dir, grey);
+  vec3 cloud = mix(vec3(0.72, 0.74, 0.78), vec3(1.0), 0.5 + 0.5 * max(dot(dir, uSunDirection), 0.0));
+  cloud = mix(cloud, uSkyColor * 0.9, 0.6 * grey);
+  c = mix(c, cloud, cover * 0.85);
   float haze = clamp(uFogDensity * 80.0, 0.0, 1.0) * (1.0 - smoothstep(0.0, 0.5, abs(h)));
+  haze = max(haze, 0.35 * (1.0 - smoothstep(0.0, 0.15, abs(h))));
   c = mix(c, uFogColor, haze);
   c *= uGain;
   float s = max(dot(dir, uSunDirection), 0.0);

@@ -18,37 +18,7 @@ struct Model {
 };
 
 constexpr Model kModels[] = {
-    // Trees and ground cover.
-    {"tree pine",
-     "cylinder pos=0,1,0 size=0.35,2,0.35 seg=5 color=bark;"
-     "cone pos=0,3,0 size=3.2,3,3.2 seg=7 color=leaves;"
-     "cone pos=0,4.6,0 size=2.4,2.6,2.4 seg=7 rot=0,25,0 color=leaves;"
-     "cone pos=0,6,0 size=1.5,2,1.5 seg=6 color=leaves",
-     "cone pos=0,3.6,0 size=3.2,7.2,3.2 seg=5 color=leaves", 70},
-    {"tree oak",
-     "cylinder pos=0,1.5,0 size=0.5,3,0.5 seg=6 color=bark;"
-     "sphere pos=0,4.3,0 size=4,3.2,4 seg=7 rings=4 color=leaves;"
-     "sphere pos=1.2,3.8,0.4 size=2.6,2.2,2.6 seg=6 rings=4 color=leaves;"
-     "sphere pos=-1,4.2,-0.6 size=2.4,2,2.4 seg=6 rings=4 color=leaves",
-     "cylinder pos=0,1.2,0 size=0.5,2.4,0.5 seg=3 color=bark;"
-     "sphere pos=0,4.1,0 size=4.6,3.8,4.6 seg=5 rings=3 color=leaves",
-     70},
-    {"tree dead",
-     "cylinder pos=0,2,0 size=0.4,4,0.4 seg=5 color=bark;"
-     "box pos=0.5,3,0 size=1.2,0.15,0.15 rot=0,0,30 color=bark;"
-     "box pos=-0.4,3.6,0.1 size=1,0.12,0.12 rot=0,40,-35 color=bark",
-     "box pos=0,2,0 size=0.4,4,0.4 color=bark", 50},
-    {"bush", "sphere pos=0,0.45,0 size=1.6,1,1.6 seg=6 rings=3 color=leaves_dark_green",
-     "box pos=0,0.4,0 size=1.3,0.8,1.3 color=leaves_dark_green", 30},
-    {"rock", "sphere pos=0,0.35,0 size=1.6,1,1.3 seg=5 rings=3 rot=0,20,8 color=rock",
-     "box pos=0,0.3,0 size=1.3,0.7,1.1 rot=0,20,0 color=rock", 24},
-    {"rock large", "sphere pos=0,1,0 size=4,2.6,3.2 seg=6 rings=3 rot=5,30,0 color=rock",
-     "box pos=0,0.9,0 size=3.4,2,2.6 rot=0,30,0 color=rock", 40},
     {"log", "cylinder pos=0,0.25,0 size=0.5,3,0.5 rot=0,0,90 seg=6 color=bark", "", 0},
-    {"grass tuft",
-     "cone pos=0,0.25,0 size=0.3,0.5,0.3 seg=3 color=grass;"
-     "cone pos=0.15,0.2,0.1 size=0.25,0.4,0.25 seg=3 color=grass",
-     "", 0},
 
     // Whole animals in one piece, for herds far away and for quick scenes: the parts the
     // prefabs carry, in their rest pose.
@@ -338,9 +308,11 @@ constexpr Model kModels[] = {
 }  // namespace
 
 void RegisterCreatureMeshes();  // CreatureMeshes.cpp
+void RegisterPlantMeshes();     // PlantMeshes.cpp
 
 void RegisterBuiltInMeshes() {
   RegisterCreatureMeshes();
+  RegisterPlantMeshes();
   for (const Model& m : kModels) {
     std::string error;
     if (!MeshLibrary::Define(m.name, m.text, m.far, m.farPixels, &error))

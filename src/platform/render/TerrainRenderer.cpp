@@ -35,6 +35,10 @@ Color Mix(const Color& a, const Color& b, float t) {
   return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), 1};
 }
 
+Color Scaled(const Color& c, float k) {
+  return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
 // Smooth lumpy noise in 0..1 over sample (x, z), `size` samples a lump: patches of dry grass
 // and bare earth.
 float Patches(int x, int z, int size) {
@@ -48,9 +52,9 @@ float Patches(int x, int z, int size) {
               sv);
 }
 
-constexpr Color kLushGrass{0.24f, 0.45f, 0.16f, 1};
-constexpr Color kForestFloor{0.20f, 0.33f, 0.14f, 1};
-constexpr Color kDryGrass{0.62f, 0.58f, 0.33f, 1};
+constexpr Color kLushGrass{0.22f, 0.39f, 0.14f, 1};
+constexpr Color kForestFloor{0.18f, 0.29f, 0.12f, 1};
+constexpr Color kDryGrass{0.56f, 0.52f, 0.30f, 1};
 constexpr Color kEarth{0.45f, 0.35f, 0.23f, 1};
 constexpr Color kSand{0.80f, 0.70f, 0.50f, 1};
 constexpr Color kScrub{0.60f, 0.50f, 0.31f, 1};
@@ -74,9 +78,9 @@ Color GroundColour(const Color& base, float height, float metres, float steep, f
         Mix(kStrata[layer], kStrata[(layer + 1) % 5], Clamp01((bed - std::floor(bed) - 0.8f) * 5));
     Color flat = Mix(kSand, base, Clamp01(height * 5 - 0.2f));
     flat = Mix(flat, kScrub, Clamp01((height - 0.5f) * 3) * (0.5f + 0.5f * patch));
-    return Mix(flat, rock, Clamp01((steep - 0.25f) * 2.5f));
+    return Mix(flat, rock, Clamp01((steep - 0.04f) * 6));
   }
-  Color c = Mix(kLushGrass, base, Clamp01(height * 3));
+  Color c = Mix(kLushGrass, Scaled(base, 0.85f), Clamp01(height * 3));
   c = Mix(c, kForestFloor, Clamp01((height - 0.45f) * 4));
   c = Mix(c, kDryGrass, Clamp01((patch - 0.55f) * 3) * (1 - Clamp01((height - 0.5f) * 4)));
   c = Mix(c, kEarth, Clamp01((steep - 0.3f) * 3));

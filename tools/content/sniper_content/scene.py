@@ -64,38 +64,106 @@ def bullet_camera():
 
 # What grows and lies about, by scene: (model, how many, nearest and farthest from the middle).
 SCENERY = {
-    "valley.json": [("tree pine", 170, 220.0, 1150.0), ("tree oak", 30, 120.0, 700.0),
-                    ("bush", 40, 60.0, 900.0), ("rock", 30, 60.0, 1100.0),
+    "valley.json": [("tree pine", 230, 200.0, 1150.0), ("tree fir", 90, 300.0, 1200.0),
+                    ("tree oak", 44, 100.0, 700.0), ("tree birch", 40, 120.0, 800.0),
+                    ("tree dead", 10, 200.0, 1000.0), ("bush", 60, 60.0, 900.0),
+                    ("rock", 30, 60.0, 1100.0), ("boulder", 16, 100.0, 1100.0),
                     ("rock large", 12, 300.0, 1100.0)],
-    "canyon.json": [("rock large", 70, 0.0, 1200.0), ("rock", 80, 0.0, 1200.0),
-                    ("tree dead", 40, 0.0, 1150.0), ("bush", 50, 0.0, 1100.0)],
+    "canyon.json": [("mesa", 7, 420.0, 1250.0), ("rock large", 70, 0.0, 1200.0),
+                    ("rock", 80, 0.0, 1200.0), ("boulder", 30, 0.0, 1200.0),
+                    ("tree dead", 40, 0.0, 1150.0), ("bush dry", 90, 0.0, 1100.0)],
 }
 # How far scenery keeps from a line of fire, so no shot is taken through a tree.
 SCENERY_CLEARANCE = 6.0
+# What stops a bullet and a look in each model, by model: colliders as the shapes stand (a
+# trunk, a crown, a lump of rock), their centre height and size; and how far the model reaches
+# from its middle, for keeping it out of the lines of fire. Bushes, grass and flowers stop
+# nothing.
+SCENERY_SOLIDS = {
+    "tree pine": [("capsule", 3.7, 1.4, 7.4)],
+    "tree fir": [("capsule", 4.6, 1.1, 9.0)],
+    "tree oak": [("capsule", 1.5, 0.3, 3.0), ("sphere", 4.6, 2.0)],
+    "tree birch": [("capsule", 1.5, 0.13, 3.0), ("sphere", 5.2, 1.3)],
+    "tree dead": [("capsule", 2.1, 0.2, 4.2)],
+    "rock": [("sphere", 0.3, 0.6)],
+    "boulder": [("sphere", 0.66, 1.1)],
+    "rock large": [("sphere", 0.78, 1.5)],
+    "mesa": [("box", 12.0, 50.0, 28.0, 44.0)],
+}
+SCENERY_REACH = {"mesa": 34.0}
+# Ground cover around each stand: (model, how many, nearest and farthest from the eye), drawn
+# only near by.
+STAND_COVER = {
+    "valley.json": [("grass tuft", 14, 2.0, 16.0), ("flowers", 8, 2.5, 14.0)],
+    "canyon.json": [("grass tuft", 6, 2.0, 14.0), ("bush dry", 3, 4.0, 16.0)],
+}
+STAND_COVER_DISTANCE = 60.0
+
+
+def solid_components(model):
+    out = []
+    for solid in SCENERY_SOLIDS.get(model, []):
+        kind, centre = solid[0], vec(0, solid[1], 0)
+        if kind == "sphere":
+            out.append({"type": "SphereCollider", "center": centre, "radius": solid[2]})
+        elif kind == "capsule":
+            out.append({"type": "CapsuleCollider", "center": centre, "radius": solid[2],
+                        "height": solid[3]})
+        else:
+            out.append({"type": "BoxCollider", "center": centre,
+                        "size": vec(solid[2], solid[3], solid[4])})
+    return out
 
 
 def build_scenery(scene, terrain, draws, sights):
-    """Trees, bushes and rocks for the look of the place. They have no colliders, so they are
-    kept out of every line of fire and off every place the player stands."""
+    """Trees, bushes, rocks and mesas for the look of the place; trees, rocks and mesas stop
+    bullets and looks as their shapes do. Each is kept out of every line of fire and off every
+    place the player stands."""
     cx, cz = terrain.ground.centre()
     stands = [eye for eye, _ in sights]
     out = []
     for model, count, near, far in SCENERY[scene.file_name]:
+        reach = SCENERY_REACH.get(model, 0.0)
         for k in range(count):
             for _ in range(50):
                 a = draws.uniform(0, 2 * math.pi)
                 r = near + (far - near) * math.sqrt(draws.unit())
                 spot = terrain.point(cx + r * math.sin(a), cz + r * math.cos(a))
-                middle = (spot[0], spot[1] + 3.0, spot[2])
-                if any(distance(spot, (e[0], e[1] - EYE_HEIGHT, e[2])) < 8.0 for e in stands):
+                middle = (spot[0], spot[1] + 3.0 + reach * 0.3, spot[2])
+                if any(distance(spot, (e[0], e[1] - EYE_HEIGHT, e[2])) < 8.0 + reach
+                       for e in stands):
                     continue
-                if any(near_line(eye, aim, middle, SCENERY_CLEARANCE) for eye, aim in sights):
+                if any(near_line(eye, aim, middle, SCENERY_CLEARANCE + reach)
+                       for eye, aim in sights):
                     continue
                 break
             else:
                 continue
             out.append(obj("%s %d" % (model.capitalize(), k + 1), position=vec(*spot),
-                           rotation=euler(0, draws.uniform(0, 360)), components=[mesh(model)]))
+                           rotation=euler(0, draws.uniform(0, 360)),
+                           components=[mesh(model)] + solid_components(model)))
+    return out + stand_cover(scene, terrain, draws, stands)
+
+
+def stand_cover(scene, terrain, draws, stands):
+    """Grass and flowers on the ground around the places the player stands, in front of the
+    view, where they show through the scope's edge and under the rifle."""
+    eyes = []
+    for e in stands:
+        if all(distance(e, f) > 10.0 for f in eyes):
+            eyes.append(e)
+    out = []
+    for n, eye in enumerate(eyes):
+        for model, count, near, far in STAND_COVER[scene.file_name]:
+            for k in range(count):
+                a = draws.uniform(0, 2 * math.pi)
+                r = near + (far - near) * math.sqrt(draws.unit())
+                spot = terrain.point(eye[0] + r * math.sin(a), eye[2] + r * math.cos(a))
+                renderer = mesh(model)
+                renderer["drawDistance"] = STAND_COVER_DISTANCE
+                out.append(obj("%s %d-%d" % (model.capitalize(), n + 1, k + 1),
+                               position=vec(*spot), rotation=euler(0, draws.uniform(0, 360)),
+                               components=[renderer]))
     return out
 
 
