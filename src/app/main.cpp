@@ -31,6 +31,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/DebugDraw.h"
 #include "platform/render/Font.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/Window.h"
 #include "platform/scene/SceneFiles.h"
 #include "platform/services/AdClient.h"
@@ -86,6 +87,8 @@ constexpr char kUsage[] =
     "                      from there); default: the system's\n"
     "  --width W --height H  window size in screen points (default 1280x720)\n"
     "  --fullscreen        start in full screen (F11 switches)\n"
+    "  --quality low|high  how much the renderer draws: high (the default) with sun\n"
+    "                      shadows, low without them for slow machines\n"
     "  --font FILE         draw text in this TrueType font (default: DejaVu Sans); when it\n"
     "                      cannot be read, the log says why and the game's plain letters\n"
     "                      are used\n"
@@ -129,6 +132,7 @@ struct Options {
   bool logTimes = false;
   std::optional<platform::LocalDateTime> now;
   platform::LocalAdSettings ads;
+  std::optional<platform::RenderQuality> quality;
   bool help = false;
 };
 
@@ -194,6 +198,10 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
       o.sizeGiven = true;
     } else if (flag == "--fullscreen") {
       o.fullscreen = true;
+    } else if (flag == "--quality") {
+      platform::RenderQuality q;
+      if (!value(v) || !platform::ParseRenderQuality(v, &q)) return "--quality needs low or high";
+      o.quality = q;
     } else if (flag == "--screenshot-at") {
       double at = 0;
       char* end = nullptr;
@@ -527,6 +535,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<Bot> bot;
   if (options.bot) bot = std::make_unique<Bot>(engine);
   platform::DebugDraw::SetEnabled(engine, options.debugDraw);
+  if (options.quality) platform::SetRenderQuality(*options.quality);
   // After the window, the script and the bot in the input step, so pointers of this frame
   // reach the buttons. Headless runs route fingers and the mouse the same way, so what presses
   // the screen there meets the interface as a player's finger would.

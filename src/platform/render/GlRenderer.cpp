@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Font.h"
 #include "platform/render/GlShaders.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/TexturePictures.h"
 
 namespace platform {
@@ -123,11 +124,59 @@ int Slots(const int (&variants)[N], size_t wanted) {
   return variants[N - 1];
 }
 
+// Into -1..1 from the box [lo, hi] of a view space.
+Mat4 Ortho(const Vec3& lo, const Vec3& hi) {
+  Mat4 m;
+  m.At(0, 0) = 2 / (hi.x - lo.x);
+  m.At(1, 1) = 2 / (hi.y - lo.y);
+  m.At(2, 2) = 2 / (hi.z - lo.z);
+  m.At(0, 3) = -(hi.x + lo.x) / (hi.x - lo.x);
+  m.At(1, 3) = -(hi.y + lo.y) / (hi.y - lo.y);
+  m.At(2, 3) = -(hi.z + lo.z) / (hi.z - lo.z);
+  return m;
+}
+
+// How far the shadows reach in front of the eye: further the narrower the view, so that the
+// scope's view of a far target is shadowed too, within what one map can hold.
+float ShadowReach(const ViewDrawList& v) {
+  return std::clamp(70.0f / std::max(v.tanHalfFovY, 1e-3f), 60.0f, 500.0f);
+}
+
+// The sun's view that holds what `v` sees out to ShadowReach, from far enough back that
+// whatever stands between the sun and that part of the world casts into it. Moves in whole
+// shadow-map pixels as the view turns, so shadow edges do not crawl.
+Mat4 FitSunToView(const ViewDrawList& v, const Vec3& sunTravels, int mapSize) {
+  const Quat sun = Quat::LookRotation(
+      sunTravels, std::fabs(sunTravels.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
+  const Mat4 view = Mat4::View(Vec3::Zero(), sun);
+  Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+  for (float d : {v.nearClip, std::min(ShadowReach(v), v.farClip)})
+    for (float sx : {-1.0f, 1.0f})
+      for (float sy : {-1.0f, 1.0f}) {
+        const Vec3 corner = v.eye + v.forward * d + v.right * (sx * d * v.tanHalfFovY * v.aspect) +
+                            v.up * (sy * d * v.tanHalfFovY);
+        const Vec3 p = view.TransformPoint(corner);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+      }
+  // Square, snapped to whole map pixels.
+  const float side = std::max(hi.x - lo.x, hi.y - lo.y);
+  const float texel = side / static_cast<float>(mapSize);
+  lo.x = std::floor(lo.x / texel) * texel;
+  lo.y = std::floor(lo.y / texel) * texel;
+  hi.x = lo.x + side;
+  hi.y = lo.y + side;
+  lo.z -= 300;  // casters up to this far toward the sun
+  return Ortho(lo, hi) * view;
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
   std::map<std::pair<int, int>, Program> meshVariants;
-  Program sky, effect, overlay;
+  Program sky, effect, overlay, shadow;
+  GLuint shadowFbo = 0, shadowMap = 0;
+  int shadowMapSize = 0;
   GLuint emptyVao = 0;
   GLuint instanceVbo = 0;
   size_t instanceCapacity = 0;
@@ -163,6 +212,9 @@ struct GlRenderer::Impl {
   void ForgetUnusedMeshes();
   void EnsureQuadIndices(size_t quads);
   void DrawSky(const ViewDrawList& view);
+  // Draws the view's solid things into the sun's shadow map; the matrix it drew with, or false
+  // when there is no map (low quality, no sun).
+  bool DrawShadowMap(const ViewDrawList& view, Mat4* sunMatrix);
   void DrawEffects(const ViewDrawList& view);
   GLuint PictureTexture(const Texture& texture, GpuPicture** out);
   GLuint AtlasTexture(const Font::Atlas& atlas);
@@ -185,8 +237,10 @@ GlRenderer::Impl::~Impl() {
   for (auto& [name, p] : pictures) glDeleteTextures(1, &p.texture);
   for (auto& [id, t] : atlases) glDeleteTextures(1, &t);
   for (auto& [counts, p] : meshVariants) glDeleteProgram(p.id);
-  for (GLuint p : {sky.id, effect.id, overlay.id})
+  for (GLuint p : {sky.id, effect.id, overlay.id, shadow.id})
     if (p) glDeleteProgram(p);
+  if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+  if (shadowMap) glDeleteTextures(1, &shadowMap);
   GLuint vaos[] = {emptyVao, effectVao, overlayVao};
   glDeleteVertexArrays(3, vaos);
   GLuint buffers[] = {instanceVbo, effectVbo, quadEbo, overlayVbo};
@@ -232,7 +286,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
   if (meshOk) impl->sky.id = Link(glsl::kSkyVertex, glsl::kSkyFragment, &why);
   if (impl->sky.id) impl->effect.id = Link(glsl::kEffectVertex, glsl::kEffectFragment, &why);
   if (impl->effect.id) impl->overlay.id = Link(glsl::kOverlayVertex, glsl::kOverlayFragment, &why);
-  if (!impl->overlay.id) {
+  if (impl->overlay.id) impl->shadow.id = Link(glsl::kShadowVertex, glsl::kShadowFragment, &why);
+  if (!impl->shadow.id) {
     if (error) *error = why;
     return nullptr;
   }
@@ -398,6 +453,73 @@ void GlRenderer::Impl::DrawSky(const ViewDrawList& v) {
   glDepthFunc(GL_LESS);
 }
 
+bool GlRenderer::Impl::DrawShadowMap(const ViewDrawList& v, Mat4* sunMatrix) {
+  const RenderQuality& quality = CurrentRenderQuality();
+  if (!quality.shadows || v.directionalLights.empty() || !v.sky) return false;
+  const int size = std::clamp(quality.shadowMapSize, 256, 4096);
+  GLint previousFbo = 0, viewport[4] = {};
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousFbo);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  if (shadowMapSize != size) {
+    if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
+    if (!shadowMap) glGenTextures(1, &shadowMap);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      if (errorsTold++ < 10) Log::Line("Renderer: the GL cannot draw a shadow map; no shadows");
+      glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFbo));
+      return false;
+    }
+    shadowMapSize = size;
+  }
+  *sunMatrix = FitSunToView(v, v.directionalLights[0].direction.Normalized(), size);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glViewport(0, 0, size, size);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  // The faces turned from the sun cast: the lit surface does not shadow itself.
+  glCullFace(GL_FRONT);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  glUseProgram(shadow.id);
+  glUniformMatrix4fv(shadow["uLightViewProjection"], 1, GL_FALSE, sunMatrix->m);
+  size_t offset = 0;
+  for (const MeshBatch& b : v.opaque) {
+    if (b.instances.empty() || !b.mesh) continue;
+    // A shadow needs only the outline: casters draw their far versions.
+    const std::shared_ptr<const Mesh>& caster = b.mesh->lowDetail() ? b.mesh->lowDetail() : b.mesh;
+    GpuMesh& gm = Upload(caster);
+    glBindVertexArray(gm.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    for (GLuint k = 0; k < 4; ++k)
+      glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                            reinterpret_cast<void*>(offset + k * 16));
+    glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.instances.size()));
+    ++stats.drawCalls;
+    offset += b.instances.size() * sizeof(MeshInstance);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glCullFace(GL_BACK);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFbo));
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  return true;
+}
+
 void GlRenderer::DrawView(const ViewDrawList& v) {
   Impl& g = *impl_;
   if (v.clearColor) {
@@ -430,13 +552,15 @@ void GlRenderer::DrawView(const ViewDrawList& v) {
         offset += n;
       }
 
+    // Meshes wind their outward faces clockwise as seen (a +Z-forward view space).
+    glFrontFace(GL_CW);
+    Mat4 sunMatrix;
+    const bool shadows = g.DrawShadowMap(v, &sunMatrix);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    // Meshes wind their outward faces clockwise as seen (a +Z-forward view space).
-    glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     const int nd = Slots(kDirectionalVariants, v.directionalLights.size());
     const int np = Slots(kPointVariants, v.pointLights.size());
@@ -449,6 +573,12 @@ void GlRenderer::DrawView(const ViewDrawList& v) {
     Program& p = *program;
     glUseProgram(p.id);
     glUniformMatrix4fv(p["uViewProjection"], 1, GL_FALSE, v.viewProjection.m);
+    glUniformMatrix4fv(p["uShadowMatrix"], 1, GL_FALSE, sunMatrix.m);
+    glUniform1i(p["uShadows"], shadows ? 1 : 0);
+    glUniform1i(p["uShadowMap"], 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? g.shadowMap : 0);
+    glActiveTexture(GL_TEXTURE0);
     SetVec3(p["uEye"], v.eye);
     SetRgb(p["uAmbient"], v.ambient);
     SetRgb(p["uFogColor"], v.fogColor);

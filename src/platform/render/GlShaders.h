@@ -17,12 +17,14 @@ layout(location = 4) in vec4 iRow1;
 layout(location = 5) in vec4 iRow2;
 layout(location = 6) in vec4 iColor;
 uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
 uniform vec3 uEye;
 uniform float uFogDensity;
 out vec3 vRelative;
 out vec4 vColor;
 out float vFog;
 out vec4 vNormal;
+out vec3 vShadow;
 void main() {
   vec4 p = vec4(aPosition, 1.0);
   vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
@@ -37,8 +39,26 @@ void main() {
   vColor = aColor * iColor;
   // Fog changes slowly across a face: worked out at the corners, it costs the pixels nothing.
   vFog = exp(-uFogDensity * length(vRelative));
+  vShadow = (uShadowMatrix * vec4(world, 1.0)).xyz;
   gl_Position = uViewProjection * vec4(world, 1.0);
 }
+)";
+
+// The sun's shadow map: depth only, seen from the sun.
+constexpr const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 iRow0;
+layout(location = 4) in vec4 iRow1;
+layout(location = 5) in vec4 iRow2;
+uniform mat4 uLightViewProjection;
+void main() {
+  vec4 p = vec4(aPosition, 1.0);
+  gl_Position = uLightViewProjection * vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
+}
+)";
+
+constexpr const char* kShadowFragment = R"(#version 330 core
+void main() {}
 )";
 
 // Smooth shapes bring their normals; the rest are flat: the normal comes from how the surface
@@ -51,6 +71,9 @@ in vec3 vRelative;
 in vec4 vColor;
 in float vFog;
 in vec4 vNormal;
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadows;
 uniform vec3 uAmbient;
 uniform vec3 uDirectionalDirection[DIRECTIONAL_COUNT + 1];
 uniform vec3 uDirectionalColor[DIRECTIONAL_COUNT + 1];
@@ -89,8 +112,16 @@ void main() {
   if (dot(n, vRelative) > 0.0) n = -n;
   if (vNormal.w > 0.5) n = normalize(vNormal.xyz);
   vec3 light = uAmbient * (0.75 + 0.25 * n.y);
+  // The sun (the first directional light) is shadowed where the shadow map says so.
+  float sunlit = 1.0;
+  if (uShadows == 1) {
+    vec3 sc = vShadow * 0.5 + 0.5;
+    if (all(greaterThan(sc, vec3(0.0))) && all(lessThan(sc, vec3(1.0))))
+      sunlit = texture(uShadowMap, vec3(sc.xy, sc.z - 0.0015));
+  }
   for (int i = 0; i < DIRECTIONAL_COUNT; ++i)
-    light += uDirectionalColor[i] * max(dot(n, -uDirectionalDirection[i]), 0.0);
+    light += uDirectionalColor[i] * max(dot(n, -uDirectionalDirection[i]), 0.0) *
+             (i == 0 ? sunlit : 1.0);
   for (int i = 0; i < POINT_COUNT; ++i) {
     vec3 toLight = uPointPosition[i] - vRelative;
     float d = max(length(toLight), 1e-4);

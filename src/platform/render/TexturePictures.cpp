@@ -225,6 +225,11 @@ void RoundButton(Canvas& c, float w, float h, int symbol) {
         return Segment(p, {m.x - 5 * u, m.y - 5 * u}, {m.x + 5 * u, m.y + 5 * u}, t * 0.8f);
       });
     }
+  } else if (symbol == 7) {  // pause: two upright bars
+    c.Fill(line, [=](P p) {
+      return std::min(RoundBox(p, {m.x - r * 0.2f, m.y}, r * 0.09f, r * 0.32f, t * 0.5f),
+                      RoundBox(p, {m.x + r * 0.2f, m.y}, r * 0.09f, r * 0.32f, t * 0.5f));
+    });
   } else if (symbol == 3 || symbol == 4) {  // sound: a loudspeaker, with waves or struck out
     const float u = r * 0.1f;
     const std::vector<P> speaker{{m.x - 5 * u, m.y - 2 * u},    {m.x - 2.5f * u, m.y - 2 * u},
@@ -303,6 +308,8 @@ Picture PaintPicture(std::string_view name, int width, int height) {
     RoundButton(c, fw, fh, 5);
   } else if (name == "button music off") {
     RoundButton(c, fw, fh, 6);
+  } else if (name == "button pause") {
+    RoundButton(c, fw, fh, 7);
   } else if (name.rfind("button", 0) == 0) {
     return RoundedPanel(c, fw, fh, s * 0.25f, true);
   } else if (name == "panel") {

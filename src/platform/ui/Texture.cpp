@@ -30,6 +30,7 @@ constexpr TextureEntry kTextures[] = {
     {"crosshair target", 64, 64},
     {"hit marker", 64, 64},
     {"hit marker kill", 64, 64},
+    {"button pause", 128, 128},
 };
 
 // Pictures beyond a few thousand pixels a side are a typing slip, not art. A picture is

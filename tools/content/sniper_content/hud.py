@@ -220,7 +220,7 @@ def hud():
         button("ScopeToggle", "ScopeToggle", BOTTOM_RIGHT, (-220, 60), (120, 120),
                sprite="button scope"),
         button("PauseGame", "PauseGame", TOP_RIGHT, (-40, -100), (80, 80),
-               sprite="button round", caption="II"),
+               sprite="button pause"),
         # The zoom steps of the scope, shown while it is up.
         obj("ScopeZoomSlider", active=False, components=[
             rect(BOTTOM, (0, 30), (420, 40)),
