@@ -9,11 +9,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "frontend/MainMenuController.h"
 #include "level/GameManager.h"
@@ -46,7 +46,7 @@ void DrawLevel(benchmark::State& state, const char* file, int level) {
       state.SkipWithError("SNIPER_QUALITY is low or high");
       return;
     }
-    SetRenderQuality(quality);
+    LimitRenderQuality(quality);
   }
   Engine engine;
   InputSystem input(engine);

@@ -87,8 +87,8 @@ constexpr char kUsage[] =
     "                      from there); default: the system's\n"
     "  --width W --height H  window size in screen points (default 1280x720)\n"
     "  --fullscreen        start in full screen (F11 switches)\n"
-    "  --quality low|high  how much the renderer draws: high (the default) with sun\n"
-    "                      shadows, low without them for slow machines\n"
+    "  --quality low|high  the most the renderer draws: high (the default) with sun\n"
+    "                      shadows as the settings choose, low without them\n"
     "  --font FILE         draw text in this TrueType font (default: DejaVu Sans); when it\n"
     "                      cannot be read, the log says why and the game's plain letters\n"
     "                      are used\n"
@@ -535,7 +535,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<Bot> bot;
   if (options.bot) bot = std::make_unique<Bot>(engine);
   platform::DebugDraw::SetEnabled(engine, options.debugDraw);
-  if (options.quality) platform::SetRenderQuality(*options.quality);
+  if (options.quality) platform::LimitRenderQuality(*options.quality);
   // After the window, the script and the bot in the input step, so pointers of this frame
   // reach the buttons. Headless runs route fingers and the mouse the same way, so what presses
   // the screen there meets the interface as a player's finger would.

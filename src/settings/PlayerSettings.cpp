@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderQuality.h"
 
 SNIPER_COMPONENT_TYPE(PlayerSettings, platform::Component) {
   SNIPER_FIELD(frameRateText);
@@ -57,6 +58,8 @@ void PlayerSettings::ApplyVolumes(const GameSettings& s) {
 }
 
 void PlayerSettings::ApplyQuality(const GameSettings& s) {
+  platform::SetRenderQuality(s.highQuality ? platform::RenderQuality::High()
+                                           : platform::RenderQuality::Low());
   for (const Far& f : cameras_)
     if (f.camera)
       f.camera->farClip = s.highQuality ? f.farClip : std::min(f.farClip, kLowQualityViewDistance);

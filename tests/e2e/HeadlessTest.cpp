@@ -138,6 +138,8 @@ TEST(HeadlessTest, DoubtfulCommandLinesAreToldOf) {
       {{"--screenshot-at", "0.5", "x.png"}, 0, "--screenshot-at does nothing with --headless"},
       {{"--font", "/nonexistent/x.ttf"}, 0, "--font does nothing with --headless"},
       {{"--font", ""}, 2, "--font needs a font file"},
+      {{"--quality", "medium"}, 2, "--quality needs low or high"},
+      {{"--quality", "LOW"}, 2, "--quality needs low or high"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--headless", "--frames", "2", "--data-dir", data};

@@ -46,6 +46,7 @@ struct Species {
   const char* prefab;
   const char* rest;
   const char* walk;
+  float near = 9;  // metres off for the close look
 };
 
 constexpr Species kSpecies[] = {
@@ -55,7 +56,7 @@ constexpr Species kSpecies[] = {
     {"wolf", "Wolf", "idle", "walk"},
     {"bear", "Bear", "idle", "walk"},
     {"deinonychus", "walking/Deinonychus", "IdleAtk1", "Walk"},
-    {"allosaurus", "walking/Allosaurus", "IdleAtk1", "Walk"},
+    {"allosaurus", "walking/Allosaurus", "IdleAtk1", "Walk", 16},
 };
 
 std::vector<Shot> AllShots() {
@@ -65,7 +66,7 @@ std::vector<Shot> AllShots() {
     const struct {
       const char* tag;
       float distance, fov;
-    } views[] = {{"100m", 100, 7}, {"300m", 300, 4}, {"near", 9, 30}};
+    } views[] = {{"100m", 100, 7}, {"300m", 300, 4}, {"near", s.near, 30}};
     for (const auto& v : views) {
       out.push_back({std::string(s.name) + "_" + v.tag + "_standing", s.prefab, "", s.rest, 0.45f,
                      v.distance, v.fov});
@@ -73,7 +74,7 @@ std::vector<Shot> AllShots() {
                      v.distance, v.fov});
     }
     out.push_back({std::string(s.name) + "_near_death", s.prefab, "",
-                   s.rest[0] == 'I' ? "Death" : "death", 1.0f, 9, 30});
+                   s.rest[0] == 'I' ? "Death" : "death", 1.0f, s.near, 30});
   }
   out.push_back({"guard_30m_standing", "Guard", "", "Idle", 0.3f, 30, 12});
   out.push_back({"guard_30m_walking", "Guard", "", "Walk", 0.15f, 30, 12});
@@ -172,7 +173,7 @@ int main(int argc, char** argv) {
     camera->fieldOfView = shot.fieldOfView;
     camera->farClip = 1500;
     // Aim at the model's middle from the hunter's eye height on the flat.
-    const float middle = shot.prefab.empty() ? 1.5f : (shot.distance < 20 ? 0.9f : 1.0f);
+    const float middle = shot.prefab.empty() ? 1.5f : (shot.distance < 20 ? 1.2f : 1.0f);
     const float eyeHeight = shot.prefab.empty() ? 1.6f : 1.7f;
     eye->transform().SetPosition({0, eyeHeight, -shot.distance});
     const float pitch = std::atan2(eyeHeight - middle, shot.distance) * 57.29578f;

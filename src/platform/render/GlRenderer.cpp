@@ -136,6 +136,8 @@ Mat4 Ortho(const Vec3& lo, const Vec3& hi) {
   return m;
 }
 
+constexpr float kShadowSlackMetres = 0.06f;
+
 // How far the shadows reach in front of the eye: further the narrower the view, so that the
 // scope's view of a far target is shadowed too, within what one map can hold.
 float ShadowReach(const ViewDrawList& v) {
@@ -145,7 +147,7 @@ float ShadowReach(const ViewDrawList& v) {
 // The sun's view that holds what `v` sees out to ShadowReach, from far enough back that
 // whatever stands between the sun and that part of the world casts into it. Moves in whole
 // shadow-map pixels as the view turns, so shadow edges do not crawl.
-Mat4 FitSunToView(const ViewDrawList& v, const Vec3& sunTravels, int mapSize) {
+Mat4 FitSunToView(const ViewDrawList& v, const Vec3& sunTravels, int mapSize, float* depthRange) {
   const Quat sun = Quat::LookRotation(
       sunTravels, std::fabs(sunTravels.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
   const Mat4 view = Mat4::View(Vec3::Zero(), sun);
@@ -167,6 +169,7 @@ Mat4 FitSunToView(const ViewDrawList& v, const Vec3& sunTravels, int mapSize) {
   hi.x = lo.x + side;
   hi.y = lo.y + side;
   lo.z -= 300;  // casters up to this far toward the sun
+  *depthRange = hi.z - lo.z;
   return Ortho(lo, hi) * view;
 }
 
@@ -214,7 +217,7 @@ struct GlRenderer::Impl {
   void DrawSky(const ViewDrawList& view);
   // Draws the view's solid things into the sun's shadow map; the matrix it drew with, or false
   // when there is no map (low quality, no sun).
-  bool DrawShadowMap(const ViewDrawList& view, Mat4* sunMatrix);
+  bool DrawShadowMap(const ViewDrawList& view, Mat4* sunMatrix, float* depthRange);
   void DrawEffects(const ViewDrawList& view);
   GLuint PictureTexture(const Texture& texture, GpuPicture** out);
   GLuint AtlasTexture(const Font::Atlas& atlas);
@@ -453,8 +456,8 @@ void GlRenderer::Impl::DrawSky(const ViewDrawList& v) {
   glDepthFunc(GL_LESS);
 }
 
-bool GlRenderer::Impl::DrawShadowMap(const ViewDrawList& v, Mat4* sunMatrix) {
-  const RenderQuality& quality = CurrentRenderQuality();
+bool GlRenderer::Impl::DrawShadowMap(const ViewDrawList& v, Mat4* sunMatrix, float* depthRange) {
+  const RenderQuality quality = CurrentRenderQuality();
   if (!quality.shadows || v.directionalLights.empty() || !v.sky) return false;
   const int size = std::clamp(quality.shadowMapSize, 256, 4096);
   GLint previousFbo = 0, viewport[4] = {};
@@ -483,7 +486,7 @@ bool GlRenderer::Impl::DrawShadowMap(const ViewDrawList& v, Mat4* sunMatrix) {
     }
     shadowMapSize = size;
   }
-  *sunMatrix = FitSunToView(v, v.directionalLights[0].direction.Normalized(), size);
+  *sunMatrix = FitSunToView(v, v.directionalLights[0].direction.Normalized(), size, depthRange);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glViewport(0, 0, size, size);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -555,7 +558,8 @@ void GlRenderer::DrawView(const ViewDrawList& v) {
     // Meshes wind their outward faces clockwise as seen (a +Z-forward view space).
     glFrontFace(GL_CW);
     Mat4 sunMatrix;
-    const bool shadows = g.DrawShadowMap(v, &sunMatrix);
+    float depthRange = 1;
+    const bool shadows = g.DrawShadowMap(v, &sunMatrix, &depthRange);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -575,6 +579,8 @@ void GlRenderer::DrawView(const ViewDrawList& v) {
     glUniformMatrix4fv(p["uViewProjection"], 1, GL_FALSE, v.viewProjection.m);
     glUniformMatrix4fv(p["uShadowMatrix"], 1, GL_FALSE, sunMatrix.m);
     glUniform1i(p["uShadows"], shadows ? 1 : 0);
+    // A few centimetres of slack, so that a lit face does not shadow itself.
+    glUniform1f(p["uShadowBias"], kShadowSlackMetres / std::max(depthRange, 1.0f));
     glUniform1i(p["uShadowMap"], 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? g.shadowMap : 0);

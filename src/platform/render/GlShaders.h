@@ -74,6 +74,7 @@ in vec4 vNormal;
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadows;
+uniform float uShadowBias;
 uniform vec3 uAmbient;
 uniform vec3 uDirectionalDirection[DIRECTIONAL_COUNT + 1];
 uniform vec3 uDirectionalColor[DIRECTIONAL_COUNT + 1];
@@ -117,7 +118,7 @@ void main() {
   if (uShadows == 1) {
     vec3 sc = vShadow * 0.5 + 0.5;
     if (all(greaterThan(sc, vec3(0.0))) && all(lessThan(sc, vec3(1.0))))
-      sunlit = texture(uShadowMap, vec3(sc.xy, sc.z - 0.0015));
+      sunlit = texture(uShadowMap, vec3(sc.xy, sc.z - uShadowBias));
   }
   for (int i = 0; i < DIRECTIONAL_COUNT; ++i)
     light += uDirectionalColor[i] * max(dot(n, -uDirectionalDirection[i]), 0.0) *

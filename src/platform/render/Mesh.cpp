@@ -362,6 +362,24 @@ void MeshBuilder::Append(const Mesh& mesh, const Vec3& scale, const Place& place
              : AddTriangle(base + idx[i], base + idx[i + 1], base + idx[i + 2]);
 }
 
+void MeshBuilder::Smooth(size_t firstVertex, size_t firstIndex) {
+  std::vector<Vec3> sums(vertices_.size() - std::min(firstVertex, vertices_.size()));
+  for (size_t i = firstIndex; i + 2 < indices_.size(); i += 3) {
+    const uint32_t a = indices_[i], b = indices_[i + 1], c = indices_[i + 2];
+    if (a < firstVertex || b < firstVertex || c < firstVertex) continue;
+    const Vec3 f = Vec3::Cross(vertices_[b].position - vertices_[a].position,
+                               vertices_[c].position - vertices_[a].position);
+    for (uint32_t k : {a, b, c}) sums[k - firstVertex] = sums[k - firstVertex] + f;
+  }
+  for (size_t k = 0; k < sums.size(); ++k)
+    if (sums[k].SqrLength() > 0) vertices_[firstVertex + k].normal = PackNormal(sums[k]);
+}
+
+void MeshBuilder::FaceUp(size_t first) {
+  const uint32_t up = PackNormal(Vec3::Up());
+  for (size_t i = first; i < vertices_.size(); ++i) vertices_[i].normal = up;
+}
+
 std::shared_ptr<Mesh> MeshBuilder::Build(std::string name) const {
   return std::make_shared<Mesh>(std::move(name), vertices_, indices_);
 }
@@ -591,6 +609,7 @@ bool BuildPart(MeshBuilder& b, std::string_view part, std::string* error) {
   Vec3 size = shape == Shape::kNone ? Vec3::One() : DefaultSize(shape);
   int segments = DefaultSegments(shape);
   int rings = 0;
+  bool smooth = false;
   for (size_t w = 1; w < words.size(); ++w) {
     const std::string& word = words[w];
     const size_t eq = word.find('=');
@@ -625,6 +644,12 @@ bool BuildPart(MeshBuilder& b, std::string_view part, std::string* error) {
         return false;
       }
       (key == "seg" ? segments : rings) = static_cast<int>(n);
+    } else if (key == "smooth") {
+      if (value != "0" && value != "1") {
+        if (error) *error = "smooth is 0 or 1, got \"" + value + "\"";
+        return false;
+      }
+      smooth = value == "1";
     } else if (key == "color") {
       if (!value.empty() && value[0] == '#') {
         if (!ParseHexColour(value, &place.color)) {
@@ -643,12 +668,14 @@ bool BuildPart(MeshBuilder& b, std::string_view part, std::string* error) {
         place.color = material->color();
       }
     } else {
-      if (error) *error = "unknown key \"" + key + "\" (pos, size, rot, seg, rings, color)";
+      if (error) *error = "unknown key \"" + key + "\" (pos, size, rot, seg, rings, smooth, color)";
       return false;
     }
   }
   if (shape != Shape::kNone) {
+    const size_t firstVertex = b.vertexCount(), firstIndex = b.indexCount();
     AddShape(b, shape, size, segments, rings, place);
+    if (smooth) b.Smooth(firstVertex, firstIndex);
     return true;
   }
   MeshBuilder inner;

@@ -117,6 +117,13 @@ class MeshBuilder {
   void Append(const Mesh& mesh, const Vec3& scale, const Place& place);
 
   size_t vertexCount() const { return vertices_.size(); }
+  size_t indexCount() const { return indices_.size(); }
+  /// Shades the corners from `firstVertex` on smooth, each taking the faces around it from
+  /// index `firstIndex` on.
+  void Smooth(size_t firstVertex, size_t firstIndex);
+  /// Lights the corners from `first` on as if they faced straight up: grass and leaves take
+  /// the light of the ground they grow from rather than of their thin sides.
+  void FaceUp(size_t first);
   std::shared_ptr<Mesh> Build(std::string name) const;
 
  private:
@@ -140,7 +147,8 @@ class MeshBuilder {
 ///   `cone pos=0,3,0 size=2.4,3,2.4 rot=0,15,0 seg=7 color=leaves`
 /// A part starts with a shape (or another mesh's name, spaces written as '_'); `size` is its
 /// extents (one number for all three), `rot` Euler degrees, `seg`/`rings` its roundness,
-/// `color` a material name ('_' for spaces) or #rrggbb.
+/// `smooth=1` shades it smooth (a barrel, a scope's tube), `color` a material name ('_' for
+/// spaces) or #rrggbb.
 class MeshLibrary {
  public:
   using Builder = std::function<bool(MeshBuilder& builder, std::string* error)>;

@@ -120,7 +120,7 @@ constexpr Model kModels[] = {
     // holds, "<rifle>" the whole rifle for previews.
     {"rifle ranger body",
      "box pos=0,0,0.02 size=0.04,0.045,0.24 color=gun_metal;"
-     "cylinder pos=0,0,0.52 size=0.022,0.76,0.022 rot=90,0,0 seg=6 color=gun_metal;"
+     "cylinder pos=0,0,0.52 size=0.022,0.76,0.022 rot=90,0,0 seg=6 smooth=1 color=gun_metal;"
      "box pos=0,-0.035,0.36 size=0.05,0.05,0.48 color=wood;"
      "box pos=0,-0.04,0.02 size=0.05,0.04,0.2 color=wood;"
      "box pos=0,-0.055,-0.16 size=0.042,0.065,0.17 rot=-12,0,0 color=wood;"
@@ -129,20 +129,20 @@ constexpr Model kModels[] = {
      "box pos=0,-0.07,-0.03 size=0.01,0.035,0.07 color=gun_metal",
      "", 0},
     {"rifle ranger scope",
-     "cylinder pos=0,0.065,0.02 size=0.032,0.26,0.032 rot=90,0,0 seg=8 color=gun_metal;"
-     "cylinder pos=0,0.065,0.17 size=0.048,0.06,0.048 rot=90,0,0 seg=8 color=gun_metal;"
-     "cylinder pos=0,0.065,-0.13 size=0.042,0.05,0.042 rot=90,0,0 seg=8 color=gun_metal;"
+     "cylinder pos=0,0.065,0.02 size=0.032,0.26,0.032 rot=90,0,0 seg=8 smooth=1 color=gun_metal;"
+     "cylinder pos=0,0.065,0.17 size=0.048,0.06,0.048 rot=90,0,0 seg=8 smooth=1 color=gun_metal;"
+     "cylinder pos=0,0.065,-0.13 size=0.042,0.05,0.042 rot=90,0,0 seg=8 smooth=1 color=gun_metal;"
      "box pos=0,0.035,-0.04 size=0.02,0.04,0.02 color=gun_metal;"
      "box pos=0,0.035,0.08 size=0.02,0.04,0.02 color=gun_metal",
      "", 0},
     {"rifle ranger bolt",
-     "cylinder pos=0,0.005,-0.06 size=0.02,0.1,0.02 rot=90,0,0 seg=6 color=metal;"
+     "cylinder pos=0,0.005,-0.06 size=0.02,0.1,0.02 rot=90,0,0 seg=6 smooth=1 color=metal;"
      "box pos=0.035,-0.002,-0.08 size=0.05,0.012,0.012 rot=0,0,-30 color=metal;"
-     "sphere pos=0.06,-0.014,-0.08 size=0.024 seg=6 rings=3 color=metal",
+     "sphere pos=0.06,-0.014,-0.08 size=0.024 seg=6 rings=3 smooth=1 color=metal",
      "", 0},
     {"rifle timberline body",
      "box pos=0,0,0.02 size=0.044,0.05,0.26 color=metal;"
-     "cylinder pos=0,0,0.58 size=0.032,0.86,0.032 rot=90,0,0 seg=8 color=metal;"
+     "cylinder pos=0,0,0.58 size=0.032,0.86,0.032 rot=90,0,0 seg=8 smooth=1 color=metal;"
      "box pos=0,-0.045,0.35 size=0.064,0.06,0.46 color=wood_dark_brown;"
      "box pos=0,-0.05,0.02 size=0.056,0.05,0.2 color=wood_dark_brown;"
      "box pos=0,-0.09,-0.15 size=0.042,0.12,0.05 rot=15,0,0 color=wood_dark_brown;"
@@ -154,22 +154,22 @@ constexpr Model kModels[] = {
      "box pos=0,-0.075,-0.06 size=0.01,0.03,0.06 color=metal",
      "", 0},
     {"rifle timberline scope",
-     "cylinder pos=0,0.075,0.04 size=0.036,0.34,0.036 rot=90,0,0 seg=8 color=black;"
-     "cylinder pos=0,0.075,0.24 size=0.06,0.08,0.06 rot=90,0,0 seg=8 color=black;"
-     "cylinder pos=0,0.075,-0.15 size=0.046,0.06,0.046 rot=90,0,0 seg=8 color=black;"
-     "cylinder pos=0,0.1,0.04 size=0.024,0.025,0.024 seg=6 color=metal;"
+     "cylinder pos=0,0.075,0.04 size=0.036,0.34,0.036 rot=90,0,0 seg=8 smooth=1 color=black;"
+     "cylinder pos=0,0.075,0.24 size=0.06,0.08,0.06 rot=90,0,0 seg=8 smooth=1 color=black;"
+     "cylinder pos=0,0.075,-0.15 size=0.046,0.06,0.046 rot=90,0,0 seg=8 smooth=1 color=black;"
+     "cylinder pos=0,0.1,0.04 size=0.024,0.025,0.024 seg=6 smooth=1 color=metal;"
      "box pos=0,0.04,-0.05 size=0.022,0.05,0.022 color=metal;"
      "box pos=0,0.04,0.12 size=0.022,0.05,0.022 color=metal",
      "", 0},
     {"rifle timberline bolt",
-     "cylinder pos=0,0.005,-0.065 size=0.022,0.11,0.022 rot=90,0,0 seg=6 color=metal;"
+     "cylinder pos=0,0.005,-0.065 size=0.022,0.11,0.022 rot=90,0,0 seg=6 smooth=1 color=metal;"
      "box pos=0.035,-0.005,-0.09 size=0.05,0.012,0.012 rot=0,0,-35 color=metal;"
-     "sphere pos=0.062,-0.02,-0.09 size=0.032 seg=6 rings=3 color=black",
+     "sphere pos=0.062,-0.02,-0.09 size=0.032 seg=6 rings=3 smooth=1 color=black",
      "", 0},
     {"rifle nightjar body",
      "box pos=0,0,0.02 size=0.042,0.048,0.24 color=gun_metal;"
-     "cylinder pos=0,0,0.42 size=0.024,0.56,0.024 rot=90,0,0 seg=6 color=gun_metal;"
-     "cylinder pos=0,0,0.82 size=0.052,0.28,0.052 rot=90,0,0 seg=8 color=black;"
+     "cylinder pos=0,0,0.42 size=0.024,0.56,0.024 rot=90,0,0 seg=6 smooth=1 color=gun_metal;"
+     "cylinder pos=0,0,0.82 size=0.052,0.28,0.052 rot=90,0,0 seg=8 smooth=1 color=black;"
      "box pos=0,-0.04,0.31 size=0.05,0.055,0.38 color=dark_grey;"
      "box pos=0,-0.045,0.01 size=0.05,0.045,0.22 color=dark_grey;"
      "box pos=0,-0.09,0.07 size=0.032,0.09,0.07 rot=-10,0,0 color=gun_metal;"
@@ -179,22 +179,22 @@ constexpr Model kModels[] = {
      "box pos=0,-0.07,-0.04 size=0.01,0.03,0.06 color=gun_metal",
      "", 0},
     {"rifle nightjar scope",
-     "cylinder pos=0,0.07,0.02 size=0.034,0.28,0.034 rot=90,0,0 seg=8 color=black;"
-     "cylinder pos=0,0.07,0.19 size=0.056,0.07,0.056 rot=90,0,0 seg=8 color=black;"
-     "cylinder pos=0,0.07,-0.14 size=0.044,0.05,0.044 rot=90,0,0 seg=8 color=black;"
-     "cylinder pos=0,0.1,0.03 size=0.028,0.03,0.028 seg=6 color=gun_metal;"
-     "cylinder pos=0.03,0.07,0.03 size=0.028,0.03,0.028 rot=0,0,90 seg=6 color=gun_metal;"
+     "cylinder pos=0,0.07,0.02 size=0.034,0.28,0.034 rot=90,0,0 seg=8 smooth=1 color=black;"
+     "cylinder pos=0,0.07,0.19 size=0.056,0.07,0.056 rot=90,0,0 seg=8 smooth=1 color=black;"
+     "cylinder pos=0,0.07,-0.14 size=0.044,0.05,0.044 rot=90,0,0 seg=8 smooth=1 color=black;"
+     "cylinder pos=0,0.1,0.03 size=0.028,0.03,0.028 seg=6 smooth=1 color=gun_metal;"
+     "cylinder pos=0.03,0.07,0.03 size=0.028,0.03,0.028 rot=0,0,90 seg=6 smooth=1 color=gun_metal;"
      "box pos=0,0.035,-0.05 size=0.022,0.04,0.022 color=black;"
      "box pos=0,0.035,0.1 size=0.022,0.04,0.022 color=black",
      "", 0},
     {"rifle nightjar bolt",
-     "cylinder pos=0,0.005,-0.06 size=0.02,0.1,0.02 rot=90,0,0 seg=6 color=gun_metal;"
+     "cylinder pos=0,0.005,-0.06 size=0.02,0.1,0.02 rot=90,0,0 seg=6 smooth=1 color=gun_metal;"
      "box pos=0.035,-0.005,-0.08 size=0.05,0.012,0.012 rot=0,0,-30 color=gun_metal;"
      "box pos=0.062,-0.02,-0.08 size=0.022,0.022,0.03 color=rubber",
      "", 0},
     {"rifle longbow body",
      "box pos=0,0,0.02 size=0.044,0.05,0.26 color=gun_metal;"
-     "cylinder pos=0,0,0.6 size=0.026,0.9,0.026 rot=90,0,0 seg=6 color=gun_metal;"
+     "cylinder pos=0,0,0.6 size=0.026,0.9,0.026 rot=90,0,0 seg=6 smooth=1 color=gun_metal;"
      "box pos=0,0,1.07 size=0.046,0.036,0.06 color=gun_metal;"
      "box pos=0,-0.035,0.3 size=0.056,0.06,0.44 color=tan;"
      "box pos=0,-0.04,0 size=0.052,0.04,0.2 color=tan;"
@@ -211,21 +211,21 @@ constexpr Model kModels[] = {
      "", 0},
     {"rifle longbow scope",
      "box pos=0,0.035,0.04 size=0.022,0.02,0.3 color=black;"
-     "cylinder pos=0,0.08,0.04 size=0.038,0.4,0.038 rot=90,0,0 seg=8 color=dark_grey;"
-     "cylinder pos=0,0.08,0.27 size=0.07,0.09,0.07 rot=90,0,0 seg=8 color=dark_grey;"
-     "cylinder pos=0,0.08,-0.18 size=0.048,0.06,0.048 rot=90,0,0 seg=8 color=dark_grey;"
-     "cylinder pos=0,0.11,0.05 size=0.03,0.03,0.03 seg=6 color=black;"
+     "cylinder pos=0,0.08,0.04 size=0.038,0.4,0.038 rot=90,0,0 seg=8 smooth=1 color=dark_grey;"
+     "cylinder pos=0,0.08,0.27 size=0.07,0.09,0.07 rot=90,0,0 seg=8 smooth=1 color=dark_grey;"
+     "cylinder pos=0,0.08,-0.18 size=0.048,0.06,0.048 rot=90,0,0 seg=8 smooth=1 color=dark_grey;"
+     "cylinder pos=0,0.11,0.05 size=0.03,0.03,0.03 seg=6 smooth=1 color=black;"
      "box pos=0,0.055,-0.06 size=0.026,0.04,0.02 color=black;"
      "box pos=0,0.055,0.14 size=0.026,0.04,0.02 color=black",
      "", 0},
     {"rifle longbow bolt",
-     "cylinder pos=0,0.005,-0.065 size=0.022,0.11,0.022 rot=90,0,0 seg=6 color=gun_metal;"
+     "cylinder pos=0,0.005,-0.065 size=0.022,0.11,0.022 rot=90,0,0 seg=6 smooth=1 color=gun_metal;"
      "box pos=0.038,-0.01,-0.09 size=0.055,0.012,0.012 rot=0,0,-40 color=gun_metal;"
-     "sphere pos=0.065,-0.03,-0.09 size=0.034 seg=6 rings=3 color=rubber",
+     "sphere pos=0.065,-0.03,-0.09 size=0.034 seg=6 rings=3 smooth=1 color=rubber",
      "", 0},
     {"rifle thunderhead body",
      "box pos=0,-0.005,0.03 size=0.064,0.07,0.3 color=olive;"
-     "cylinder pos=0,0,0.62 size=0.042,0.9,0.042 rot=90,0,0 seg=8 color=gun_metal;"
+     "cylinder pos=0,0,0.62 size=0.042,0.9,0.042 rot=90,0,0 seg=8 smooth=1 color=gun_metal;"
      "box pos=0,0,1.1 size=0.08,0.05,0.1 color=gun_metal;"
      "box pos=0,0,1.1 size=0.11,0.012,0.03 color=gun_metal;"
      "box pos=0,-0.05,0.33 size=0.07,0.06,0.3 color=camouflage;"
@@ -239,16 +239,16 @@ constexpr Model kModels[] = {
      "", 0},
     {"rifle thunderhead scope",
      "box pos=0,0.05,0.04 size=0.03,0.03,0.22 color=black;"
-     "cylinder pos=0,0.09,0.04 size=0.046,0.38,0.046 rot=90,0,0 seg=8 color=olive;"
-     "cylinder pos=0,0.09,0.27 size=0.08,0.1,0.08 rot=90,0,0 seg=8 color=olive;"
-     "cylinder pos=0,0.09,0.37 size=0.082,0.1,0.082 rot=90,0,0 seg=8 color=black;"
-     "cylinder pos=0,0.09,-0.18 size=0.056,0.07,0.056 rot=90,0,0 seg=8 color=black;"
-     "cylinder pos=0,0.125,0.04 size=0.032,0.035,0.032 seg=6 color=black",
+     "cylinder pos=0,0.09,0.04 size=0.046,0.38,0.046 rot=90,0,0 seg=8 smooth=1 color=olive;"
+     "cylinder pos=0,0.09,0.27 size=0.08,0.1,0.08 rot=90,0,0 seg=8 smooth=1 color=olive;"
+     "cylinder pos=0,0.09,0.37 size=0.082,0.1,0.082 rot=90,0,0 seg=8 smooth=1 color=black;"
+     "cylinder pos=0,0.09,-0.18 size=0.056,0.07,0.056 rot=90,0,0 seg=8 smooth=1 color=black;"
+     "cylinder pos=0,0.125,0.04 size=0.032,0.035,0.032 seg=6 smooth=1 color=black",
      "", 0},
     {"rifle thunderhead bolt",
-     "cylinder pos=0,0.01,-0.07 size=0.026,0.12,0.026 rot=90,0,0 seg=6 color=gun_metal;"
+     "cylinder pos=0,0.01,-0.07 size=0.026,0.12,0.026 rot=90,0,0 seg=6 smooth=1 color=gun_metal;"
      "box pos=0.045,0,-0.1 size=0.06,0.014,0.014 rot=0,0,-30 color=gun_metal;"
-     "sphere pos=0.074,-0.017,-0.1 size=0.036 seg=6 rings=3 color=black",
+     "sphere pos=0.074,-0.017,-0.1 size=0.036 seg=6 rings=3 smooth=1 color=black",
      "", 0},
     {"rifle ranger", "rifle_ranger_body;rifle_ranger_scope;rifle_ranger_bolt", "", 0},
     {"rifle timberline", "rifle_timberline_body;rifle_timberline_scope;rifle_timberline_bolt", "",

@@ -191,8 +191,9 @@ void DryShrub(MeshBuilder& b, bool near) {
 
 // A tuft of grass blades, half a metre tall.
 void GrassTuft(MeshBuilder& b, bool near) {
-  const Color base = Rgb(0.3f, 0.48f, 0.18f), tip = Rgb(0.7f, 0.72f, 0.38f);
+  const Color base = Rgb(0.24f, 0.42f, 0.15f), tip = Rgb(0.6f, 0.66f, 0.32f);
   const int blades = near ? 7 : 3;
+  const size_t first = b.vertexCount();
   for (int k = 0; k < blades; ++k) {
     const float a = 2.4f * static_cast<float>(k);
     const float lean = 0.12f + 0.06f * Jitter(k);
@@ -206,6 +207,7 @@ void GrassTuft(MeshBuilder& b, bool near) {
             {{lean * std::cos(a), tall, lean * std::sin(a)}, 0.003f, 0.003f, tip, tip}},
            3, kFront, kAllTop);
   }
+  b.FaceUp(first);
 }
 
 // Grass with a few flower heads, for the ground around the stand.

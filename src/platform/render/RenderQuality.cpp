@@ -1,10 +1,16 @@
 #include "platform/render/RenderQuality.h"
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
-RenderQuality& TheQuality() {
-  static RenderQuality q;
+struct Qualities {
+  RenderQuality chosen, limit;
+};
+
+Qualities& TheQualities() {
+  static Qualities q;
   return q;
 }
 
@@ -21,12 +27,18 @@ bool ParseRenderQuality(std::string_view text, RenderQuality* out) {
   return true;
 }
 
-const RenderQuality& CurrentRenderQuality() {
-  return TheQuality();
+RenderQuality CurrentRenderQuality() {
+  const Qualities& q = TheQualities();
+  return {q.chosen.shadows && q.limit.shadows,
+          std::min(q.chosen.shadowMapSize, q.limit.shadowMapSize)};
 }
 
 void SetRenderQuality(const RenderQuality& quality) {
-  TheQuality() = quality;
+  TheQualities().chosen = quality;
+}
+
+void LimitRenderQuality(const RenderQuality& limit) {
+  TheQualities().limit = limit;
 }
 
 }  // namespace platform

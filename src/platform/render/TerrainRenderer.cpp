@@ -82,7 +82,7 @@ Color GroundColour(const Color& base, float height, float metres, float steep, f
   }
   Color c = Mix(kLushGrass, Scaled(base, 0.85f), Clamp01(height * 3));
   c = Mix(c, kForestFloor, Clamp01((height - 0.45f) * 4));
-  c = Mix(c, kDryGrass, Clamp01((patch - 0.55f) * 3) * (1 - Clamp01((height - 0.5f) * 4)));
+  c = Mix(c, kDryGrass, Clamp01((patch - 0.66f) * 4) * (1 - Clamp01((height - 0.5f) * 4)));
   c = Mix(c, kEarth, Clamp01((steep - 0.3f) * 3));
   return Mix(c, kRock, Clamp01((steep - 0.55f) * 3));
 }

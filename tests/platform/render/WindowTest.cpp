@@ -21,6 +21,7 @@
 #include "platform/render/Draw2D.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/WindowTestSupport.h"
 #include "platform/services/Screenshot.h"
@@ -149,6 +150,27 @@ TEST_F(WindowTest, TheLitSideOfABoxIsBrighterThanItsShadedSide) {
   const Frame f = Capture();
   // The sun comes from the right (it travels towards -X): the right face is the lit one.
   EXPECT_GT(f.At(170, 90).Sum(), f.At(150, 90).Sum() + 0.2f);
+}
+
+// A box standing on a white floor, the sun low from the left: the floor to the right of the box
+// lies in its shadow at high quality and is lit at low quality; floor far from the box is lit
+// the same either way.
+TEST_F(WindowTest, TheSunCastsShadowsExceptAtLowQuality) {
+  BuildDayScene();
+  engine_.scene().Find("Sun")->transform().SetEulerAngles({50, 90, 0});
+  AddBox("white", {0, 0.5f, 0});
+  SceneObject* floor = engine_.scene().CreateObject("Floor");
+  MeshRenderer* plane = floor->AddComponent<MeshRenderer>();
+  plane->SetMesh("plane:20,20");
+  plane->SetMaterial("white");
+  SetRenderQuality(RenderQuality::High());
+  const Frame high = Capture();
+  SetRenderQuality(RenderQuality::Low());
+  const Frame low = Capture();
+  SetRenderQuality(RenderQuality::High());
+  // Floor 0.9 m right of the box's middle, and 2 m to its left.
+  EXPECT_LT(high.At(188, 121).Sum(), low.At(188, 121).Sum() - 0.3f);
+  EXPECT_NEAR(high.At(60, 121).Sum(), low.At(60, 121).Sum(), 0.05f);
 }
 
 TEST_F(WindowTest, TheThunderLightVisiblyBrightensTheScene) {

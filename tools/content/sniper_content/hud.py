@@ -5,6 +5,8 @@ from .basics import WEAPON_LAYER, audio, euler, mesh, obj, ref, vec
 from .rifle_display import display_rifle
 from .prefabs import ZOOM_STEPS
 from .levels import FREE_ROAM_OBJECTIVE
+from .style import (ALERT, BODY_FONT, BUTTON, CAPTION_FONT, GOLD, GREEN, PANEL, RED, TITLE_FONT,
+                    WHITE)
 
 
 # --- The HUD ------------------------------------------------------------------------------------
@@ -12,9 +14,6 @@ from .levels import FREE_ROAM_OBJECTIVE
 HUD = "UIController"
 CANVAS = HUD + "/Canvas"
 
-WHITE, GOLD, RED, GREEN = (1, 1, 1), (1, 0.84, 0.2), (0.95, 0.25, 0.2), (0.4, 0.9, 0.4)
-# Light enough to read on a dark band.
-ALERT = (1, 0.45, 0.35)
 
 # Anchors on the screen, (x, y) from the bottom-left corner.
 TOP_LEFT, TOP, TOP_RIGHT = (0, 1), (0.5, 1), (1, 1)
@@ -47,7 +46,7 @@ def side_of_lens(side):
 CENTRED, LEFT_ALIGNED, RIGHT_ALIGNED = "MiddleCenter", "MiddleLeft", "MiddleRight"
 
 
-def text(value, size=24, colour=WHITE, align=CENTRED):
+def text(value, size=BODY_FONT, colour=WHITE, align=CENTRED):
     return {"type": "Text", "text": value, "color": list(colour), "fontSize": size,
             "alignment": align}
 
@@ -95,7 +94,7 @@ def hide_after(seconds):
     return {"type": "DisableMe", "time": seconds}
 
 
-def label(value, anchor, position, font=24, colour=WHITE, *, name="Label", active=True,
+def label(value, anchor, position, font=BODY_FONT, colour=WHITE, *, name="Label", active=True,
           size=None, pivot=None, align=None, extra=()):
     """A text in its own box. Unless told otherwise it reads from the side of the screen it is
     anchored to: from the left edge, from the right edge, or centred."""
@@ -115,10 +114,10 @@ def button(name, operation, anchor, position, size, *, sprite=None, caption=None
     if sprite:
         components.append(image(sprite))
     else:
-        components.append(image("panel", (0.16, 0.36, 0.18, 0.95)))
+        components.append(image("panel", BUTTON))
     components.append(click)
     if caption:
-        components.append(text(caption, 28))
+        components.append(text(caption, CAPTION_FONT))
     return obj(name, components=components)
 
 
@@ -126,13 +125,13 @@ def button(name, operation, anchor, position, size, *, sprite=None, caption=None
 TITLE_BAND = (900, 60)
 
 
-def panel(name, children, *, components=(), title=None, colour=(0.05, 0.07, 0.06, 0.85),
+def panel(name, children, *, components=(), title=None, colour=PANEL,
           entry=None):
     """A hidden full-screen panel. `entry` names the children that arrive one after another
     each time the panel shows, by kind of move (see entry_animation)."""
     kids = []
     if title:
-        kids.append(label(title, TOP, (0, -40), 40, GOLD, name="Title", size=TITLE_BAND))
+        kids.append(label(title, TOP, (0, -40), TITLE_FONT, GOLD, name="Title", size=TITLE_BAND))
     extra = list(components)
     if entry:
         extra.append(entry_animation(CANVAS + "/" + name, **entry))

@@ -13,7 +13,7 @@ sniper_content.menu_gunshop.gun_shop_content when that module is there; see gun_
 import importlib
 import importlib.util
 
-from . import ads
+from . import ads, style
 from .basics import euler, mesh, obj, ref, vec
 from .hud import (BOTTOM, BOTTOM_LEFT, BOTTOM_RIGHT, CENTRE, GOLD, LEFT, LEFT_ALIGNED, RIGHT,
                   TOP, TOP_LEFT, full_screen, image, label, picture, rect, text)
@@ -47,8 +47,8 @@ MODES = [
      "levels_ProMode", "levelManagerProMode"),
 ]
 
-MENU_GREEN = (0.16, 0.36, 0.18, 0.95)
-DARK = (0.04, 0.06, 0.05, 0.92)
+MENU_GREEN = style.BUTTON
+DARK = style.DARK
 
 # The transitions: the fade sets the length of each; the buttons and panels leave well
 # within the shortest lead-in (1 s).

@@ -8,6 +8,7 @@ the stage, which is always active, so the offer counts down from the menu's star
 screen, and the shop starts on gun 1 each time the menu loads.
 """
 
+from . import style
 from . import guns
 from .basics import euler, obj, ref, vec
 from .hud import (BOTTOM, BOTTOM_RIGHT, CENTRE, GOLD, LEFT, RED, RIGHT, WHITE, entry_animation,
@@ -34,7 +35,7 @@ PIP, PIP_GAP = 18, 14
 DIM = (0.2, 0.22, 0.2, 0.9)
 CARD_COLOUR = (0.04, 0.06, 0.05, 0.85)
 DIALOG_COLOUR = (0.08, 0.11, 0.09, 1)
-BUTTON_GREEN = (0.16, 0.36, 0.18, 0.95)
+BUTTON_GREEN = style.BUTTON
 
 
 def _shop_button(name, call, anchor, position, size, caption, *, font=30, colour=BUTTON_GREEN,

@@ -94,9 +94,11 @@ SCENERY_REACH = {"mesa": 34.0}
 # Ground cover around each stand: (model, how many, nearest and farthest from the eye), drawn
 # only near by.
 STAND_COVER = {
-    "valley.json": [("grass tuft", 14, 2.0, 16.0), ("flowers", 8, 2.5, 14.0)],
-    "canyon.json": [("grass tuft", 6, 2.0, 14.0), ("bush dry", 3, 4.0, 16.0)],
+    "valley.json": [("grass tuft", 6, 2.0, 12.0), ("flowers", 3, 2.5, 10.0)],
+    "canyon.json": [("grass tuft", 3, 2.0, 12.0), ("bush dry", 2, 4.0, 14.0)],
 }
+# Stands nearer each other than this share their ground cover.
+STAND_COVER_SPACING = 25.0
 STAND_COVER_DISTANCE = 60.0
 
 
@@ -150,7 +152,7 @@ def stand_cover(scene, terrain, draws, stands):
     view, where they show through the scope's edge and under the rifle."""
     eyes = []
     for e in stands:
-        if all(distance(e, f) > 10.0 for f in eyes):
+        if all(distance(e, f) > STAND_COVER_SPACING for f in eyes):
             eyes.append(e)
     out = []
     for n, eye in enumerate(eyes):

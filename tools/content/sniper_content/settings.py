@@ -3,6 +3,7 @@ switches that say their state down the middle, the keys down the right, and a ro
 bottom for entries of other screens. Every button is named after the SettingsPanel operation
 it runs, so scripts can tap it by name; the panel opens by its "OpenSettings" button."""
 
+from . import style
 from .basics import obj, ref
 from .hud import (BOTTOM, BOTTOM_RIGHT, CANVAS, CENTRE, CENTRED, GOLD, HINT_BAND, HINT_SECONDS,
                   LEFT_ALIGNED, RED, TOP, TOP_LEFT, full_screen, hide_after, image, label,
@@ -46,7 +47,7 @@ MORE_ROW = "More"
 
 ROW = 58
 TOP_ROW = 230
-BUTTON_COLOUR = (0.16, 0.36, 0.18, 0.95)
+BUTTON_COLOUR = style.BUTTON
 
 
 def panel_button(name, path, position, size, caption, font=22):
