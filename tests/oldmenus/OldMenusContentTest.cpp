@@ -53,8 +53,10 @@ TEST_F(OldMenusContent, EveryButtonIsNamedAfterTheHandlerItCallsAndTheValueItHan
       const auto& targets = button->onClick.targets();
       ASSERT_EQ(targets.size(), 1u) << o->Path();
       std::string expected = targets[0].method;
-      if (const int* value = std::get_if<int>(&targets[0].value))
-        expected += " " + std::to_string(*value);
+      if (const int* value = std::get_if<int>(&targets[0].value)) {
+        expected += ' ';
+        expected += std::to_string(*value);
+      }
       EXPECT_EQ(o->name(), expected) << o->Path();
       ++checked;
     }

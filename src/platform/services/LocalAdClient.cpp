@@ -95,7 +95,10 @@ bool LocalAdSettings::Parse(std::string_view text, LocalAdSettings* into, std::s
     const std::string key(item.substr(0, eq));
     double value = 0;
     if (eq == std::string_view::npos || !ParseNumber(item.substr(eq + 1), &value)) {
-      *error = "\"" + std::string(item) + "\" is not KEY=NUMBER";
+      // Appended piece by piece: g++ 12 at -O2 misreads the chain of + as an overlapping copy.
+      error->assign(1, '"');
+      error->append(item);
+      error->append("\" is not KEY=NUMBER");
       return false;
     }
     float* fill = key == "interstitial-fill" ? &s.interstitialFill
