@@ -207,7 +207,11 @@ void Bot::Decide(platform::Engine& engine) {
     // How far the finger turned the view, as the rig's own aim tells it: the scope's sway
     // and the rifle's kick left out, which would drown a small turn.
     const platform::FPSController* view = PlayerView();
-    if (view && ZoomKey() == measuringKey_) {
+    // A pause that came up during the stroke (the window lost its focus) stopped the look, so
+    // the stroke tells nothing about the gain.
+    const auto& pause = UIController::instance->PauseUI;
+    const bool paused = pause && pause->activeInHierarchy();
+    if (view && !paused && ZoomKey() == measuringKey_) {
       const float turnedYaw = WrapDegrees(view->yaw() - yawBefore_);
       const float turnedPitch = view->pitch() - pitchBefore_;
       Gain& gain = gains_[measuringKey_];
