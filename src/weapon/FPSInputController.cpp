@@ -139,6 +139,9 @@ void FPSInputController::OnFrame() {
   if (!in) return;
   FollowSettings();
   TrackFingers(*in);
+  // A full-screen ad lies over the game: its buttons take the pointer, and the rifle hears no
+  // key or look until it is gone.
+  if (time().Held()) return;
   if (UIController::gamestart) {
     if (!MouseLook(*in)) updateBehaviorCamera();
     const Gun* gun = CurrentGun();

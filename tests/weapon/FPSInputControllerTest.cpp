@@ -193,6 +193,29 @@ TEST_F(AimingInput, BeforeTheStartOfPlayDragsDoNothingButSpaceStillFires) {
   EXPECT_FALSE(motor->jumpInput);
 }
 
+TEST_F(AimingInput, UnderAFullScreenAdNoKeyOrDragReachesTheRifle) {
+  const int loaded = gun->AmmoIn;
+  ASSERT_EQ(gun->gunState, Gun::kReady);
+  engine.time().Hold();
+  in.TouchBegin(1, 900, 300);
+  Frame();
+  in.TouchMove(1, 960, 300);
+  in.PressKey(Key::kSpace);
+  Frame();
+  EXPECT_FLOAT_EQ(controller->MouseX, 0);
+  EXPECT_EQ(gun->gunState, Gun::kReady) << "Space fired under the ad";
+  EXPECT_EQ(gun->AmmoIn, loaded);
+  in.ReleaseKey(Key::kSpace);
+  in.TouchEnd(1, 960, 300);
+  Frame();
+  // Once the ad is gone the same keys work again.
+  engine.time().Release();
+  in.PressKey(Key::kSpace);
+  Frame();
+  EXPECT_EQ(gun->gunState, Gun::kCooldown);
+  EXPECT_EQ(gun->AmmoIn, loaded - 1);
+}
+
 TEST_F(AimingInput, ScrollWheelStepsTheZoomInAndOutWithinTheList) {
   struct Case {
     int from;
